@@ -1,0 +1,29 @@
+#include "areas/area_list.h"
+
+namespace quarvel {
+
+AreaList areaList;
+
+void AppendArea(AreaList& list, AreaEntry* entry) {
+  if (list.head == nullptr) {
+    list.head = entry;
+  } else {
+    list.tail->next = entry;
+  }
+  list.tail = entry;
+}
+
+void AddArea(AreaList& list, std::string_view tag, std::string_view path) {
+  // Entries live until the process ends; a failed allocation ends the run
+  // through the new-handler's out-of-memory notice.
+  AreaEntry* entry = new AreaEntry;
+  entry->tag.assign(tag);
+  entry->path.assign(path);
+  AppendArea(list, entry);
+}
+
+void TrimTrailingBackslash(std::string& text) {
+  if (!text.empty() && text.back() == '\\') text.pop_back();
+}
+
+}  // namespace quarvel

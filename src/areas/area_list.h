@@ -1,0 +1,37 @@
+// The areas of one run, in the order their source lists them. Each has a tag
+// (shown on the screen and in the log) and a base path (the JAM files'
+// common path without extension). Entries are never released.
+#ifndef QUARVEL_AREAS_AREA_LIST_H_
+#define QUARVEL_AREAS_AREA_LIST_H_
+
+#include <string>
+#include <string_view>
+
+namespace quarvel {
+
+struct AreaEntry {
+  std::string tag;
+  std::string path;
+  AreaEntry* next = nullptr;
+};
+
+struct AreaList {
+  AreaEntry* head = nullptr;
+  AreaEntry* tail = nullptr;
+};
+
+// The program's one list.
+extern AreaList areaList;
+
+// Links `entry` (next empty) behind the tail of `list`.
+void AppendArea(AreaList& list, AreaEntry* entry);
+
+// Makes an entry with its own copies of `tag` and `path` and appends it.
+void AddArea(AreaList& list, std::string_view tag, std::string_view path);
+
+// Removes one trailing backslash, if there is one.
+void TrimTrailingBackslash(std::string& text);
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_AREAS_AREA_LIST_H_

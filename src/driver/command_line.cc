@@ -1,0 +1,76 @@
+#include "driver/command_line.h"
+
+#include <string_view>
+
+namespace quarvel {
+
+namespace {
+
+// A whole number from 0 to 4294967295, digits only.
+bool ParseMessageLimit(std::string_view text, std::uint32_t* value) {
+  if (text.empty() || text.size() > 10) return false;
+  std::uint64_t number = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    number = number * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (number > 0xFFFFFFFFull) return false;
+  *value = static_cast<std::uint32_t>(number);
+  return true;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine result;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
+    if (!isOption) {
+      if (!result.basePath) result.basePath = std::string(arg);
+      continue;
+    }
+    constexpr std::string_view kLimitOption = "--max-messages=";
+    if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--plain") {
+      result.plain = true;
+    } else if (arg == "--help") {
+      result.help = true;
+    } else if (arg == "--version") {
+      result.version = true;
+    } else if (arg.substr(0, kLimitOption.size()) == kLimitOption) {
+      std::string_view value = arg.substr(kLimitOption.size());
+      if (!ParseMessageLimit(value, &result.maxMessages)) {
+        result.error = "invalid value for --max-messages: '" + std::string(value) +
+                       "' (a whole number from 0 to 4294967295 is needed)";
+        return result;
+      }
+    } else {
+      result.error = "unknown option: " + std::string(arg);
+      return result;
+    }
+  }
+  return result;
+}
+
+std::string UsageText() {
+  return "Usage: quarvel [--plain] [--max-messages=N] [--help] [--version] [--] [BASEPATH]\n"
+         "\n"
+         "Checks JAM message bases and reports every inconsistency it finds.\n"
+         "BASEPATH is an area's path without the .JHR/.JDX/.JDT extension. Without it,\n"
+         "the areas are read from the first of areafile.kv, fastecho.cfg and areas.xm\n"
+         "in the current directory. Message bases are only read; every message is\n"
+         "also appended to QUARVEL.LOG in the current directory.\n"
+         "\n"
+         "  --plain            print each message as a line instead of the full screen\n"
+         "  --max-messages=N   active messages an area may hold (default 16000, 0: no limit)\n"
+         "  --help             show this text\n"
+         "  --version          show the version\n"
+         "  --                 end of options\n"
+         "\n"
+         "Exit codes: 0 no error found, 1 errors found, 254 fatal stop.\n";
+}
+
+}  // namespace quarvel

@@ -1,0 +1,32 @@
+// quarvel: checks JAM message bases and reports every inconsistency it finds.
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "driver/command_line.h"
+#include "driver/driver.h"
+#include "driver/fatal_stop.h"
+#include "platform/terminal.h"
+#include "screen/alloc_notify.h"
+
+int main(int argc, char** argv) {
+  using namespace quarvel;
+  std::set_new_handler([] { OutOfMemoryNotice(); });
+
+  CommandLine commandLine = ParseCommandLine(argc, argv);
+  if (!commandLine.error.empty()) {
+    platform::WriteAllToFd(platform::kStandardError, "quarvel: " + commandLine.error + "\n" + UsageText());
+    return kExitFatal;
+  }
+  if (commandLine.help) {
+    platform::WriteAllToFd(platform::kStandardOutput, UsageText());
+    return kExitClean;
+  }
+  if (commandLine.version) {
+    platform::WriteAllToFd(platform::kStandardOutput, "QUARVEL 1.00\n");
+    return kExitClean;
+  }
+  const char* noColor = std::getenv("NO_COLOR");
+  bool color = noColor == nullptr || *noColor == '\0';
+  return RunQuarvel(commandLine, ChooseDisplayMode(commandLine.plain), color);
+}

@@ -1,0 +1,7 @@
+#include "driver/run_totals.h"
+
+namespace quarvel {
+
+RunTotals runTotals;
+
+}  // namespace quarvel

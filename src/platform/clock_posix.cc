@@ -1,0 +1,22 @@
+#include <ctime>
+
+#include "platform/clock.h"
+
+namespace quarvel::platform {
+
+std::int64_t NowSeconds() { return static_cast<std::int64_t>(std::time(nullptr)); }
+
+LocalTime ToLocalTime(std::int64_t seconds) {
+  std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm parts{};
+  LocalTime local;
+  if (localtime_r(&t, &parts) == nullptr) return local;
+  local.day = parts.tm_mday;
+  local.month = parts.tm_mon;
+  local.hour = parts.tm_hour;
+  local.minute = parts.tm_min;
+  local.second = parts.tm_sec;
+  return local;
+}
+
+}  // namespace quarvel::platform

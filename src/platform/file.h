@@ -1,0 +1,62 @@
+// Files as the checker sees them: read-only opens of regular files, reads,
+// absolute seeks and lengths, plus the one file it writes, the log.
+//
+// Message-base and configuration files are only ever opened for reading.
+// Names are looked up the way DOS would find them: an exact match first,
+// else a directory entry that differs only in ASCII letter case.
+#ifndef QUARVEL_PLATFORM_FILE_H_
+#define QUARVEL_PLATFORM_FILE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace quarvel::platform {
+
+using FileHandle = int;
+constexpr FileHandle kNoFile = -1;
+
+// Returns `path` when it names an existing entry; otherwise the path with its
+// last component replaced by the first entry (in byte order) of the same
+// directory whose name equals it ignoring ASCII case; otherwise `path`.
+std::string ResolveNameCase(const std::string& path);
+
+// Opens a regular file read-only (binary, close-on-exec), finding its name
+// as ResolveNameCase does. A directory, FIFO, device or missing file gives
+// kNoFile; opening never blocks.
+FileHandle OpenForReading(const std::string& path);
+
+// Reads up to `count` bytes, retrying short reads until `count` bytes have
+// arrived or the file ends. Returns the number of bytes read, or -1 when the
+// read fails.
+long long ReadFile(FileHandle file, void* buffer, std::size_t count);
+
+// Positions the file at `offset` from its start. Returns the position
+// reported back, or -1 when positioning fails.
+long long SeekFile(FileHandle file, std::uint64_t offset);
+
+// The current position of an open file, or -1.
+long long FilePosition(FileHandle file);
+
+// Length of an open file in bytes, or -1 when it cannot be obtained.
+long long FileLength(FileHandle file);
+
+// Size in bytes of the regular file named `path` (found as ResolveNameCase
+// does), or -1 when it does not exist or is not a regular file.
+long long FileSizeByName(const std::string& path);
+
+void CloseFile(FileHandle file);
+
+// Opens `path` for appending, creating it (mode 0666 before umask) when it
+// is missing and never truncating it, and takes a non-blocking exclusive
+// advisory lock that it holds until the process ends. Returns kNoFile when
+// the file cannot be opened or another process holds the lock.
+FileHandle OpenForAppendLocked(const std::string& path);
+
+// Writes all `count` bytes with one write where the system allows. Returns
+// false on a failed or short write.
+bool WriteFile(FileHandle file, const void* data, std::size_t count);
+
+}  // namespace quarvel::platform
+
+#endif  // QUARVEL_PLATFORM_FILE_H_

@@ -1,0 +1,147 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+
+namespace quarvel::platform {
+
+namespace {
+
+bool AsciiEqualIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]);
+    unsigned char y = static_cast<unsigned char>(b[i]);
+    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + 32);
+    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string ResolveNameCase(const std::string& path) {
+  struct stat st;
+  if (path.empty() || lstat(path.c_str(), &st) == 0) return path;
+  if (errno != ENOENT) return path;
+
+  std::string::size_type slash = path.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) return path;
+
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return path;
+  std::vector<std::string> matches;
+  while (struct dirent* entry = readdir(dir)) {
+    std::string candidate = entry->d_name;
+    if (AsciiEqualIgnoringCase(candidate, name)) matches.push_back(candidate);
+  }
+  closedir(dir);
+  if (matches.empty()) return path;
+  std::string first = *std::min_element(matches.begin(), matches.end());
+  return slash == std::string::npos ? first : path.substr(0, slash + 1) + first;
+}
+
+FileHandle OpenForReading(const std::string& path) {
+  if (path.empty()) return kNoFile;
+  std::string name = ResolveNameCase(path);
+  // O_NONBLOCK keeps a FIFO from blocking the open; it is cleared again for a
+  // regular file, the only kind that is read.
+  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return kNoFile;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return kNoFile;
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+long long ReadFile(FileHandle file, void* buffer, std::size_t count) {
+  if (file < 0) return -1;
+  std::size_t done = 0;
+  char* out = static_cast<char*>(buffer);
+  while (done < count) {
+    ssize_t n = read(file, out + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long long>(done);
+}
+
+long long SeekFile(FileHandle file, std::uint64_t offset) {
+  if (file < 0 || offset > static_cast<std::uint64_t>(INT64_MAX)) return -1;
+  off_t position = lseek(file, static_cast<off_t>(offset), SEEK_SET);
+  return position < 0 ? -1 : static_cast<long long>(position);
+}
+
+long long FilePosition(FileHandle file) {
+  if (file < 0) return -1;
+  off_t position = lseek(file, 0, SEEK_CUR);
+  return position < 0 ? -1 : static_cast<long long>(position);
+}
+
+long long FileLength(FileHandle file) {
+  struct stat st;
+  if (file < 0 || fstat(file, &st) != 0) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+long long FileSizeByName(const std::string& path) {
+  if (path.empty()) return -1;
+  struct stat st;
+  std::string name = ResolveNameCase(path);
+  if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  return static_cast<long long>(st.st_size);
+}
+
+void CloseFile(FileHandle file) {
+  if (file >= 0) close(file);
+}
+
+FileHandle OpenForAppendLocked(const std::string& path) {
+  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) return kNoFile;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return kNoFile;
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+bool WriteFile(FileHandle file, const void* data, std::size_t count) {
+  if (file < 0) return false;
+  const char* in = static_cast<const char*>(data);
+  std::size_t done = 0;
+  while (done < count) {
+    ssize_t n = write(file, in + done, count - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace quarvel::platform

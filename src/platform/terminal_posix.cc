@@ -1,0 +1,86 @@
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/terminal.h"
+
+namespace quarvel::platform {
+
+namespace {
+
+const char* resetBytes = nullptr;
+volatile std::sig_atomic_t* frameFlag = nullptr;
+
+void OnFatalSignal(int signal) {
+  if (resetBytes != nullptr) {
+    ssize_t ignored = write(kStandardOutput, resetBytes, std::strlen(resetBytes));
+    (void)ignored;
+  }
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal, &action, nullptr);
+  raise(signal);
+}
+
+void OnTimer(int) {
+  if (frameFlag != nullptr) *frameFlag = 1;
+}
+
+}  // namespace
+
+bool IsTerminal(int fd) { return isatty(fd) == 1; }
+
+bool TerminalSize(int fd, int* rows, int* columns) {
+  struct winsize size;
+  if (!IsTerminal(fd) || ioctl(fd, TIOCGWINSZ, &size) != 0) return false;
+  if (size.ws_row == 0 || size.ws_col == 0) return false;
+  *rows = size.ws_row;
+  *columns = size.ws_col;
+  return true;
+}
+
+bool WriteAllToFd(int fd, std::string_view bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void RestoreTerminalOnSignals(const char* reset) {
+  resetBytes = reset;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnFatalSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+void StartFrameTimer(int hertz, volatile std::sig_atomic_t* flag) {
+  frameFlag = flag;
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnTimer;
+  action.sa_flags = SA_RESTART;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, nullptr);
+  struct itimerval timer;
+  std::memset(&timer, 0, sizeof timer);
+  timer.it_interval.tv_usec = 1000000 / hertz;
+  timer.it_value.tv_usec = 1000000 / hertz;
+  setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+}  // namespace quarvel::platform

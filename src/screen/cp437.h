@@ -1,0 +1,16 @@
+// Code page 437, the PC's character set, as UTF-8.
+#ifndef QUARVEL_SCREEN_CP437_H_
+#define QUARVEL_SCREEN_CP437_H_
+
+#include <cstdint>
+#include <string_view>
+
+namespace quarvel {
+
+// The UTF-8 bytes of the glyph that the PC shows for `code`, including the
+// pictures for 00h to 1Fh and 7Fh (code 0 shows as a blank).
+std::string_view Cp437ToUtf8(std::uint8_t code);
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_SCREEN_CP437_H_

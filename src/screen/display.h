@@ -1,0 +1,41 @@
+// Where the screen goes: either the full screen, the cell array mirrored to
+// the terminal frame by frame, or line mode, where nothing is drawn and each
+// message is one plain line on standard output.
+#ifndef QUARVEL_SCREEN_DISPLAY_H_
+#define QUARVEL_SCREEN_DISPLAY_H_
+
+#include <string_view>
+
+namespace quarvel {
+
+enum class DisplayMode { kNone, kLines, kFullScreen };
+
+// Chooses the mode once, at start. kFullScreen sends frames to standard
+// output (with colour unless `color` is false) at most about 30 times a
+// second; kLines prints lines; kNone (the default, and tests) shows nothing.
+void StartDisplay(DisplayMode mode, bool color);
+
+DisplayMode CurrentDisplayMode();
+
+// In line mode, writes `text` and a line feed to standard output; control
+// bytes are shown as '?' so that no text can steer the terminal. Otherwise
+// nothing.
+void EmitLine(std::string_view text);
+
+// True when a full-screen frame is due (the frame timer has ticked since the
+// last frame). Cheap enough to ask once per message header.
+bool FrameDue();
+
+// Sends the cells that changed since the last frame, when a frame is due.
+void PresentIfDue();
+
+// `refresher` runs before every frame is built, so that fields kept lazily
+// by a long-running check are brought up to date first (null for none).
+void SetFrameRefresher(void (*refresher)());
+
+// Sends a frame now, due or not: the last frame before the process ends.
+void PresentFinalFrame();
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_SCREEN_DISPLAY_H_
