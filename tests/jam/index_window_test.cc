@@ -1,0 +1,121 @@
+#include "jam/index_window.h"
+
+#include <gtest/gtest.h>
+
+#include "support/check_fixture.h"
+#include "support/jam_base_builder.h"
+
+namespace quarvel::testing {
+namespace {
+
+constexpr char kLengthNotice[] = "Error in length of index file!?";
+
+class IndexWindowTest : public CheckFixture {
+ protected:
+  // A .JDX of `records` records whose HdrOffset is 1000 + index number, and
+  // `extra` stray bytes after them.
+  void MakeIndex(std::uint32_t records, std::size_t extra = 0) {
+    Bytes jdx;
+    for (std::uint32_t k = 0; k < records; ++k) {
+      AppendFixed32(jdx, 0);
+      AppendFixed32(jdx, 1000 + k);
+    }
+    jdx.resize(jdx.size() + extra, 0x5A);
+    std::string path = dir_.File("area.JDX");
+    ASSERT_TRUE(WriteBytes(path, jdx));
+    file_ = platform::OpenForReading(path);
+    ASSERT_NE(file_, platform::kNoFile);
+    fixed_ = JamFixedHeader{};
+    Bytes bytes = EncodeFixedHeader(kBase, 0);
+    std::copy(bytes.begin(), bytes.end(), fixed_.bytes);
+  }
+
+  void TearDown() override {
+    platform::CloseFile(file_);
+    CheckFixture::TearDown();
+  }
+
+  // Looks up index number n; returns the HdrOffset, or -1.
+  long long Lookup(std::uint32_t n) {
+    JamMessageHeader header;
+    Bytes bytes(76, 0);
+    PutFixed32At(bytes, 48, kBase + n);
+    std::copy(bytes.begin(), bytes.end(), header.bytes);
+    JamIndexRecord record;
+    if (LookupIndexRecord(file_, &header, &fixed_, &record) != 0) return -1;
+    return record.HdrOffset();
+  }
+
+  std::uint64_t Reads() const { return IndexWindowReadCount(); }
+
+  static constexpr std::uint32_t kBase = 100;
+  platform::FileHandle file_ = platform::kNoFile;
+  JamFixedHeader fixed_;
+};
+
+TEST_F(IndexWindowTest, FirstLookupAfterResetReadsEvenForIndexZero) {
+  MakeIndex(10);
+  std::uint64_t before = Reads();
+  EXPECT_EQ(Lookup(0), 1000);
+  EXPECT_EQ(Reads(), before + 1);
+}
+
+TEST_F(IndexWindowTest, FiveHundredLookupsInOrderCostOneRead) {
+  MakeIndex(1200);
+  std::uint64_t before = Reads();
+  for (std::uint32_t n = 0; n < 500; ++n) ASSERT_EQ(Lookup(n), 1000 + n);
+  EXPECT_EQ(Reads(), before + 1);
+  EXPECT_EQ(Lookup(500), 1500);
+  EXPECT_EQ(Reads(), before + 2);
+  EXPECT_EQ(Lookup(999), 1999);  // the second window holds 500 to 999
+  EXPECT_EQ(Reads(), before + 2);
+}
+
+TEST_F(IndexWindowTest, LookupBelowTheWindowRefillsAtExactlyThatNumber) {
+  MakeIndex(1200);
+  EXPECT_EQ(Lookup(20), 1020);
+  std::uint64_t before = Reads();
+  EXPECT_EQ(Lookup(10), 1010);
+  EXPECT_EQ(Reads(), before + 1);
+  EXPECT_EQ(Lookup(509), 1509);  // the window now holds 10 to 509
+  EXPECT_EQ(Reads(), before + 1);
+  EXPECT_EQ(Lookup(510), 1510);
+  EXPECT_EQ(Reads(), before + 2);
+}
+
+TEST_F(IndexWindowTest, PartialRecordAtTheEndIsNoticedAndIgnored) {
+  MakeIndex(700, 3);
+  EXPECT_EQ(Lookup(600), 1600);
+  EXPECT_EQ(messages(), std::vector<std::string>{kLengthNotice});
+  std::uint64_t before = Reads();
+  EXPECT_EQ(Lookup(699), 1699);
+  EXPECT_EQ(Reads(), before);
+  EXPECT_EQ(messages().size(), 1u);
+}
+
+TEST_F(IndexWindowTest, RefillThatEndsBeforeTheEndReadsWholeRecordsSilently) {
+  MakeIndex(700, 3);
+  EXPECT_EQ(Lookup(0), 1000);
+  EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(IndexWindowTest, RecordPastTheEndIsNeverServed) {
+  MakeIndex(5, 3);
+  EXPECT_EQ(Lookup(5), -1);  // only the 3 stray bytes lie there
+  EXPECT_EQ(messages(), std::vector<std::string>{kLengthNotice});
+  EXPECT_EQ(Lookup(6), -1);
+  EXPECT_EQ(Lookup(0xFFFFFFF0u), -1);
+  EXPECT_EQ(Lookup(4), 1004);  // a new window works after a failure
+}
+
+TEST_F(IndexWindowTest, ResetThroughTheLookupEntryForgetsTheWindow) {
+  MakeIndex(10);
+  EXPECT_EQ(Lookup(3), 1003);
+  EXPECT_EQ(LookupIndexRecord(platform::kNoFile, nullptr, nullptr, nullptr), 0);
+  std::uint64_t before = Reads();
+  EXPECT_EQ(Lookup(3), 1003);
+  EXPECT_EQ(Reads(), before + 1);
+}
+
+}  // namespace
+}  // namespace quarvel::testing

@@ -1,0 +1,50 @@
+#include "support/check_fixture.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "areas/area_list.h"
+#include "driver/fatal_stop.h"
+#include "driver/message_log.h"
+#include "driver/run_totals.h"
+#include "jam/area_check.h"
+#include "jam/header_stream.h"
+#include "jam/index_window.h"
+#include "screen/display.h"
+#include "screen/video_state.h"
+
+namespace quarvel::testing {
+
+TempDir::TempDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quarvel-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) std::abort();
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+namespace {
+[[noreturn]] void ThrowFatal(std::string_view text) { throw FatalStopped{std::string(text)}; }
+}  // namespace
+
+void CheckFixture::SetUp() {
+  InitVideoWithSize(25, 80);
+  StartDisplay(DisplayMode::kNone, false);
+  runTotals = RunTotals{};
+  SetMessageLimit(16000);
+  SetMessageTap([this](std::string_view text) { messages_.emplace_back(text); });
+  SetFatalHookForTesting(ThrowFatal);
+}
+
+void CheckFixture::TearDown() {
+  SetMessageTap(nullptr);
+  SetFatalHookForTesting(nullptr);
+  SetFrameRefresher(nullptr);
+  ResetHeaderStream();
+  ResetIndexWindow();
+}
+
+}  // namespace quarvel::testing
