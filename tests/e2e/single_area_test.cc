@@ -72,11 +72,10 @@ TEST_F(SingleAreaRunTest, LogOfTwoRunsHasItsEmptyLinesAndCrLf) {
   // the next run's Begin line follows after exactly one empty line.
   std::regex stamp("  [0-9]{2} [A-Z][a-z]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} QRVL ");
   std::string plain = std::regex_replace(log, stamp, "");
+  plain = std::regex_replace(plain, std::regex("runtime: [0-9]+ seconds"), "runtime: N seconds");
   EXPECT_EQ(plain,
-            "\r\nBegin, QUARVEL\r\nNow working on: area\r\n" + std::string("Done! Total runtime: 0 seconds.") +
-                "\r\nEnd, QUARVEL\r\n\r\nBegin, QUARVEL\r\nNow working on: area\r\nDone! Total runtime: 0 seconds.\r\n"
-                "End, QUARVEL\r\n")
-      << "(a run time of one second would also be right here; rerun)";
+            "\r\nBegin, QUARVEL\r\nNow working on: area\r\nDone! Total runtime: N seconds.\r\nEnd, QUARVEL\r\n"
+            "\r\nBegin, QUARVEL\r\nNow working on: area\r\nDone! Total runtime: N seconds.\r\nEnd, QUARVEL\r\n");
 }
 
 TEST_F(SingleAreaRunTest, AreaWithErrorsExitsOne) {
