@@ -19,6 +19,7 @@ struct HeaderStream {
   std::uint64_t chunkStart = 0;    // file offset of buffer[0]
   std::size_t chunkLength = 0;     // bytes the last read put into the buffer
   std::uint64_t nextPosition = 0;  // next header, counted from chunkStart; 64 bits never wrap
+  std::uint64_t filePosition = 0;  // where the file stands after the last read
 };
 
 HeaderStream stream;
@@ -31,12 +32,15 @@ constexpr std::uint64_t kLastOffset = 0xFFFFFFFFull;
 // fatal; so is a failed seek, since reading on from the old position would
 // deliver headers at wrong offsets.
 void ReadChunkAt(platform::FileHandle file, std::uint64_t offset) {
-  if (platform::SeekFile(file, offset) != static_cast<long long>(offset)) {
+  // Headers mostly follow each other, so the file often stands at the next
+  // chunk already and needs no seek.
+  if (offset != stream.filePosition && platform::SeekFile(file, offset) != static_cast<long long>(offset)) {
     FatalStop("Error reading header file!");
   }
   long long n = platform::ReadFile(file, stream.buffer, kHeaderChunkSize);
   if (n < 0) FatalStop("Error reading header file!");
   stream.chunkLength = static_cast<std::size_t>(n);
+  stream.filePosition = offset + stream.chunkLength;
 }
 
 // After reading a chunk where a header must start: fewer than 76 bytes end
@@ -62,6 +66,7 @@ std::uint32_t NextHeader(platform::FileHandle file, JamMessageHeader* header) {
     long long n = platform::ReadFile(file, stream.buffer, kHeaderChunkSize);
     if (n < 0) FatalStop("Error reading header file!");
     stream.chunkLength = static_cast<std::size_t>(n);
+    stream.filePosition = stream.chunkStart + stream.chunkLength;
     stream.nextPosition = 0;
     if (!ChunkHoldsHeader()) return 0;
   }

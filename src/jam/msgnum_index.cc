@@ -1,56 +1,79 @@
 #include "jam/msgnum_index.h"
 
+#include <random>
+
 namespace quarvel {
 
 namespace {
 
-// Fibonacci hashing spreads consecutive message numbers over the table.
-inline std::size_t Slot(std::uint32_t key, std::size_t mask) {
-  return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-}
-
 constexpr std::size_t kInitialSlots = 2048;
+// A probe run this long means the numbers do not spread by their value.
+constexpr std::size_t kLongProbe = 48;
+
+std::uint64_t RandomSeed() {
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) ^ device() ^ 0x9E3779B97F4A7C15ull;
+}
 
 }  // namespace
 
 void MsgNumIndex::Clear() {
-  std::vector<std::uint32_t>().swap(keys_);
-  std::vector<std::uint32_t>().swap(latest_);
+  std::vector<Slot>().swap(slots_);
   std::vector<std::uint32_t>().swap(previous_);
   used_ = 0;
+  scrambled_ = false;
 }
 
-void MsgNumIndex::Grow() {
-  std::size_t slots = keys_.empty() ? kInitialSlots : keys_.size() * 2;
-  std::vector<std::uint32_t> oldKeys;
-  std::vector<std::uint32_t> oldLatest;
-  oldKeys.swap(keys_);
-  oldLatest.swap(latest_);
-  keys_.assign(slots, 0);
-  latest_.assign(slots, kNone);
-  std::size_t mask = slots - 1;
-  for (std::size_t i = 0; i < oldKeys.size(); ++i) {
-    if (oldLatest[i] == kNone) continue;
-    std::size_t slot = Slot(oldKeys[i], mask);
-    while (latest_[slot] != kNone) slot = (slot + 1) & mask;
-    keys_[slot] = oldKeys[i];
-    latest_[slot] = oldLatest[i];
+void MsgNumIndex::Reserve(std::size_t expected) {
+  std::size_t slots = kInitialSlots;
+  while (slots < expected * 2) slots *= 2;
+  if (slots > slots_.size()) Rebuild(slots);
+  previous_.reserve(expected);
+}
+
+std::size_t MsgNumIndex::Home(std::uint32_t msgNum) const {
+  std::size_t mask = slots_.size() - 1;
+  if (!scrambled_) return msgNum & mask;
+  std::uint64_t mixed = (static_cast<std::uint64_t>(msgNum) ^ seed_) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(mixed >> 32) & mask;
+}
+
+void MsgNumIndex::Rebuild(std::size_t slotCount) {
+  std::vector<Slot> old;
+  old.swap(slots_);
+  slots_.assign(slotCount, Slot{0, kNone});
+  std::size_t mask = slotCount - 1;
+  for (const Slot& slot : old) {
+    if (slot.latest == kNone) continue;
+    std::size_t at = Home(slot.msgNum);
+    while (slots_[at].latest != kNone) at = (at + 1) & mask;
+    slots_[at] = slot;
   }
 }
 
 std::uint32_t MsgNumIndex::Add(std::uint32_t msgNum, std::uint32_t position) {
-  // Keep the table at most half full so that probe runs stay short.
-  if ((static_cast<std::size_t>(used_) + 1) * 2 > keys_.size()) Grow();
-  std::size_t mask = keys_.size() - 1;
-  std::size_t slot = Slot(msgNum, mask);
-  while (latest_[slot] != kNone && keys_[slot] != msgNum) slot = (slot + 1) & mask;
+  // At most half full, so that probe runs stay short.
+  if ((used_ + 1) * 2 > slots_.size()) Rebuild(slots_.empty() ? kInitialSlots : slots_.size() * 2);
 
-  std::uint32_t earlier = latest_[slot];
+  std::size_t mask = slots_.size() - 1;
+  std::size_t at = Home(msgNum);
+  std::size_t probes = 0;
+  while (slots_[at].latest != kNone && slots_[at].msgNum != msgNum) {
+    at = (at + 1) & mask;
+    if (++probes == kLongProbe && !scrambled_) {
+      scrambled_ = true;
+      seed_ = RandomSeed();
+      Rebuild(slots_.size());
+      return Add(msgNum, position);
+    }
+  }
+
+  std::uint32_t earlier = slots_[at].latest;
   if (earlier == kNone) {
-    keys_[slot] = msgNum;
+    slots_[at].msgNum = msgNum;
     ++used_;
   }
-  latest_[slot] = position;
+  slots_[at].latest = position;
   if (previous_.size() <= position) previous_.resize(static_cast<std::size_t>(position) + 1, kNone);
   previous_[position] = earlier;
   return earlier;

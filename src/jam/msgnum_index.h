@@ -16,6 +16,10 @@ class MsgNumIndex {
   // Forgets every number and releases the memory.
   void Clear();
 
+  // Makes room for about `expected` numbers at once, so that a large area
+  // does not rebuild the table again and again as it fills.
+  void Reserve(std::size_t expected);
+
   // Records that scan position `position` (the count of positions added
   // before it) carries `msgNum`. Returns the position of the latest earlier
   // one with the same number, or kNone.
@@ -25,12 +29,23 @@ class MsgNumIndex {
   std::uint32_t Previous(std::uint32_t position) const { return previous_[position]; }
 
  private:
-  void Grow();
+  struct Slot {
+    std::uint32_t msgNum;
+    std::uint32_t latest;  // latest position with this number; kNone: the slot is empty
+  };
 
-  std::vector<std::uint32_t> keys_;    // message number in each slot
-  std::vector<std::uint32_t> latest_;  // latest position with that number, kNone for an empty slot
+  std::size_t Home(std::uint32_t msgNum) const;
+  void Rebuild(std::size_t slotCount);
+
+  std::vector<Slot> slots_;
   std::vector<std::uint32_t> previous_;  // per position: the earlier position with its number
-  std::uint32_t used_ = 0;
+  std::size_t used_ = 0;
+  // Message numbers mostly run in order, so a number is first placed at its
+  // own value modulo the table size: neighbours share cache lines. Numbers
+  // that pile up on a few slots (a damaged or hostile base) switch the table
+  // to a seeded scrambling hash for the rest of the area.
+  bool scrambled_ = false;
+  std::uint64_t seed_ = 0;
 };
 
 }  // namespace quarvel
