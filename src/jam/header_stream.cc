@@ -19,7 +19,6 @@ struct HeaderStream {
   std::uint64_t chunkStart = 0;    // file offset of buffer[0]
   std::size_t chunkLength = 0;     // bytes the last read put into the buffer
   std::uint64_t nextPosition = 0;  // next header, counted from chunkStart; 64 bits never wrap
-  std::uint64_t filePosition = 0;  // where the file stands after the last read
 };
 
 HeaderStream stream;
@@ -28,19 +27,12 @@ HeaderStream stream;
 // beyond the end of any base, and the stream ends there silently.
 constexpr std::uint64_t kLastOffset = 0xFFFFFFFFull;
 
-// Positions the file at `offset` and reads up to one chunk. A failed read is
-// fatal; so is a failed seek, since reading on from the old position would
-// deliver headers at wrong offsets.
+// Reads up to one chunk from `offset`, positioning and reading in one call.
+// A failed read is fatal.
 void ReadChunkAt(platform::FileHandle file, std::uint64_t offset) {
-  // Headers mostly follow each other, so the file often stands at the next
-  // chunk already and needs no seek.
-  if (offset != stream.filePosition && platform::SeekFile(file, offset) != static_cast<long long>(offset)) {
-    FatalStop("Error reading header file!");
-  }
-  long long n = platform::ReadFile(file, stream.buffer, kHeaderChunkSize);
+  long long n = platform::ReadFileAt(file, offset, stream.buffer, kHeaderChunkSize);
   if (n < 0) FatalStop("Error reading header file!");
   stream.chunkLength = static_cast<std::size_t>(n);
-  stream.filePosition = offset + stream.chunkLength;
 }
 
 // After reading a chunk where a header must start: fewer than 76 bytes end
@@ -63,10 +55,7 @@ std::uint32_t NextHeader(platform::FileHandle file, JamMessageHeader* header) {
     long long position = platform::FilePosition(file);
     if (position < 0) FatalStop("Error reading header file!");
     stream.chunkStart = static_cast<std::uint64_t>(position);
-    long long n = platform::ReadFile(file, stream.buffer, kHeaderChunkSize);
-    if (n < 0) FatalStop("Error reading header file!");
-    stream.chunkLength = static_cast<std::size_t>(n);
-    stream.filePosition = stream.chunkStart + stream.chunkLength;
+    ReadChunkAt(file, stream.chunkStart);
     stream.nextPosition = 0;
     if (!ChunkHoldsHeader()) return 0;
   }

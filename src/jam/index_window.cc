@@ -48,10 +48,9 @@ int LookupIndexRecord(platform::FileHandle file, const JamMessageHeader* header,
   if (isNew || n < window.firstIndex || n > window.lastIndex) {
     // Refill from exactly this record: windows are not aligned.
     std::uint64_t offset = static_cast<std::uint64_t>(n) * kIndexRecordSize;
-    if (platform::SeekFile(file, offset) != static_cast<long long>(offset)) return FailLookup();
-    long long bytes = platform::ReadFile(file, window.records, kWindowBytes);
+    long long bytes = platform::ReadFileAt(file, offset, window.records, kWindowBytes);
     ++readCount;
-    if (bytes < 0) return FailLookup();
+    if (bytes < 0) return FailLookup();  // positioning or reading failed
     if (bytes % static_cast<long long>(kIndexRecordSize) != 0) {
       ShowMessage("Error in length of index file!?");
     }

@@ -74,8 +74,13 @@ std::uint32_t MsgNumIndex::Add(std::uint32_t msgNum, std::uint32_t position) {
     ++used_;
   }
   slots_[at].latest = position;
-  if (previous_.size() <= position) previous_.resize(static_cast<std::size_t>(position) + 1, kNone);
-  previous_[position] = earlier;
+  // Positions arrive in order, each one more than the last.
+  if (position == previous_.size()) {
+    previous_.push_back(earlier);
+  } else {
+    if (position > previous_.size()) previous_.resize(position, kNone);
+    previous_[position] = earlier;
+  }
   return earlier;
 }
 

@@ -31,6 +31,10 @@ FileHandle OpenForReading(const std::string& path);
 // read fails.
 long long ReadFile(FileHandle file, void* buffer, std::size_t count);
 
+// Reads up to `count` bytes from `offset` (positioned read: one call, the
+// file position is left alone). Returns the number of bytes read, or -1.
+long long ReadFileAt(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count);
+
 // Positions the file at `offset` from its start. Returns the position
 // reported back, or -1 when positioning fails.
 long long SeekFile(FileHandle file, std::uint64_t offset);

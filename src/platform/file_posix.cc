@@ -85,6 +85,22 @@ long long ReadFile(FileHandle file, void* buffer, std::size_t count) {
   return static_cast<long long>(done);
 }
 
+long long ReadFileAt(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count) {
+  if (file < 0 || offset > static_cast<std::uint64_t>(INT64_MAX) - count) return -1;
+  std::size_t done = 0;
+  char* out = static_cast<char*>(buffer);
+  while (done < count) {
+    ssize_t n = pread(file, out + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return -1;
+    }
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  return static_cast<long long>(done);
+}
+
 long long SeekFile(FileHandle file, std::uint64_t offset) {
   if (file < 0 || offset > static_cast<std::uint64_t>(INT64_MAX)) return -1;
   off_t position = lseek(file, static_cast<off_t>(offset), SEEK_SET);

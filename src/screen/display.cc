@@ -19,7 +19,6 @@ constexpr const char* kTerminalReset = "\x1b[0m\x1b[?25h";
 
 DisplayMode mode = DisplayMode::kNone;
 bool useColor = true;
-volatile std::sig_atomic_t frameDue = 0;
 bool framesSent = false;
 std::vector<std::uint16_t> shownCells;  // what the terminal shows now
 void (*frameRefresher)() = nullptr;
@@ -38,19 +37,21 @@ void SendFrame() {
   platform::WriteAllToFd(platform::kStandardOutput, bytes);
   shownCells = videoState.cells;
   framesSent = true;
-  frameDue = 0;
+  frameDueFlag = 0;
 }
 
 }  // namespace
+
+volatile std::sig_atomic_t frameDueFlag = 0;
 
 void StartDisplay(DisplayMode newMode, bool color) {
   mode = newMode;
   useColor = color;
   framesSent = false;
-  frameDue = 0;
+  frameDueFlag = 0;
   if (mode == DisplayMode::kFullScreen) {
     platform::RestoreTerminalOnSignals(kTerminalReset);
-    platform::StartFrameTimer(kFramesPerSecond, &frameDue);
+    platform::StartFrameTimer(kFramesPerSecond, &frameDueFlag);
   }
 }
 
@@ -78,10 +79,8 @@ void EmitLine(std::string_view text) {
 
 void SetFrameRefresher(void (*refresher)()) { frameRefresher = refresher; }
 
-bool FrameDue() { return frameDue != 0; }
-
-void PresentIfDue() {
-  if (mode == DisplayMode::kFullScreen && frameDue != 0) SendFrame();
+void PresentFrame() {
+  if (mode == DisplayMode::kFullScreen) SendFrame();
 }
 
 void PresentFinalFrame() {

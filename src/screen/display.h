@@ -4,6 +4,7 @@
 #ifndef QUARVEL_SCREEN_DISPLAY_H_
 #define QUARVEL_SCREEN_DISPLAY_H_
 
+#include <csignal>
 #include <string_view>
 
 namespace quarvel {
@@ -22,12 +23,20 @@ DisplayMode CurrentDisplayMode();
 // nothing.
 void EmitLine(std::string_view text);
 
-// True when a full-screen frame is due (the frame timer has ticked since the
-// last frame). Cheap enough to ask once per message header.
-bool FrameDue();
+// Set by the frame timer when a full-screen frame is due; never set in line
+// mode. Read it through FrameDue.
+extern volatile std::sig_atomic_t frameDueFlag;
 
-// Sends the cells that changed since the last frame, when a frame is due.
-void PresentIfDue();
+// True when a full-screen frame is due. Cheap enough to ask once per header.
+inline bool FrameDue() { return frameDueFlag != 0; }
+
+// Sends the cells that changed since the last frame.
+void PresentFrame();
+
+// Sends a frame when one is due.
+inline void PresentIfDue() {
+  if (FrameDue()) PresentFrame();
+}
 
 // `refresher` runs before every frame is built, so that fields kept lazily
 // by a long-running check are brought up to date first (null for none).
