@@ -121,7 +121,8 @@ std::vector<std::vector<ScreenCell>> ParseColouredCapture(const std::string& tex
   return rows;
 }
 
-// One tmux server of our own, on a private socket, killed when the test ends.
+// One tmux server of our own, on a private socket inside the test's temp
+// directory, killed when the test ends; the directory goes with it.
 class TmuxScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -131,8 +132,7 @@ class TmuxScreenTest : public ::testing::Test {
     char pattern[] = "/tmp/qvtmuxXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir_ = pattern;
-    static int counter = 0;
-    socket_ = "quarvel-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter);
+    socket_ = dir_ + "/tmux.sock";
   }
 
   void TearDown() override {
@@ -141,7 +141,7 @@ class TmuxScreenTest : public ::testing::Test {
   }
 
   std::string Tmux(const std::string& arguments) {
-    return Capture("timeout 5 tmux -f /dev/null -L " + socket_ + " " + arguments + " 2>/dev/null");
+    return Capture("timeout 5 tmux -f /dev/null -S " + ShellQuote(socket_) + " " + arguments + " 2>/dev/null");
   }
 
   // Starts the program on `basePath` (relative to the temp dir) in a session
