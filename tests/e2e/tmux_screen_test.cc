@@ -162,7 +162,12 @@ class TmuxScreenTest : public ::testing::Test {
       int code = -1;
       int read = std::fscanf(file, "%d", &code);
       std::fclose(file);
-      if (read == 1 && Tmux("capture-pane -p").find("Done! Total runtime:") != std::string::npos) return code;
+      if (read == 1 && Tmux("capture-pane -p").find("Done! Total runtime:") != std::string::npos) {
+        // The last frame is one write; let tmux take in whatever of it is
+        // still on its way (the cursor placement at its end).
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return code;
+      }
     }
     return -1;
   }
