@@ -1,12 +1,50 @@
-// TEMPORARY until the full table lands: ASCII only.
+// Code page 437 as the PC's text mode shows it: the pictures for the control
+// codes 01h to 1Fh and 7Fh, ASCII from 20h to 7Eh, and the accented letters,
+// box-drawing pieces and symbols from 80h to FFh. Code 00h and FFh (the
+// non-breaking space) show as a blank.
 #include "screen/cp437.h"
 
 namespace quarvel {
 
-std::string_view Cp437ToUtf8(std::uint8_t code) {
-  static char table[256][2];
-  table[code][0] = (code >= 0x20 && code < 0x7F) ? static_cast<char>(code) : '?';
-  return std::string_view(table[code], 1);
-}
+namespace {
+
+constexpr std::string_view kGlyphs[256] = {
+    // 00h - 0Fh
+    " ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙", "♂", "♀", "♪", "♫", "☼",
+    // 10h - 1Fh
+    "►", "◄", "↕", "‼", "¶", "§", "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼",
+    // 20h - 2Fh
+    " ", "!", "\"", "#", "$", "%", "&", "'", "(", ")", "*", "+", ",", "-", ".", "/",
+    // 30h - 3Fh
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9", ":", ";", "<", "=", ">", "?",
+    // 40h - 4Fh
+    "@", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O",
+    // 50h - 5Fh
+    "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z", "[", "\\", "]", "^", "_",
+    // 60h - 6Fh
+    "`", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o",
+    // 70h - 7Fh
+    "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "{", "|", "}", "~", "⌂",
+    // 80h - 8Fh
+    "Ç", "ü", "é", "â", "ä", "à", "å", "ç", "ê", "ë", "è", "ï", "î", "ì", "Ä", "Å",
+    // 90h - 9Fh
+    "É", "æ", "Æ", "ô", "ö", "ò", "û", "ù", "ÿ", "Ö", "Ü", "¢", "£", "¥", "₧", "ƒ",
+    // A0h - AFh
+    "á", "í", "ó", "ú", "ñ", "Ñ", "ª", "º", "¿", "⌐", "¬", "½", "¼", "¡", "«", "»",
+    // B0h - BFh
+    "░", "▒", "▓", "│", "┤", "╡", "╢", "╖", "╕", "╣", "║", "╗", "╝", "╜", "╛", "┐",
+    // C0h - CFh
+    "└", "┴", "┬", "├", "─", "┼", "╞", "╟", "╚", "╔", "╩", "╦", "╠", "═", "╬", "╧",
+    // D0h - DFh
+    "╨", "╤", "╥", "╙", "╘", "╒", "╓", "╫", "╪", "┘", "┌", "█", "▄", "▌", "▐", "▀",
+    // E0h - EFh
+    "α", "ß", "Γ", "π", "Σ", "σ", "µ", "τ", "Φ", "Θ", "Ω", "δ", "∞", "φ", "ε", "∩",
+    // F0h - FFh
+    "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", " ",
+};
+
+}  // namespace
+
+std::string_view Cp437ToUtf8(std::uint8_t code) { return kGlyphs[code]; }
 
 }  // namespace quarvel

@@ -1,0 +1,284 @@
+// The built program on a real terminal: it runs inside a detached tmux
+// session of a fixed size, and the screen tmux holds afterwards is read back
+// as text, as text with colours, and with the cursor position. Skipped when
+// tmux is not installed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/jam_base_builder.h"
+
+namespace quarvel {
+namespace {
+
+using testing::JamBaseBuilder;
+
+// Runs `command` through the shell and returns its standard output.
+std::string Capture(const std::string& command, int* status = nullptr) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return output;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, got);
+  int result = pclose(pipe);
+  if (status != nullptr) *status = result;
+  return output;
+}
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'') quoted += "'\\''";
+    else quoted.push_back(c);
+  }
+  return quoted + "'";
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+std::string RightTrimmed(std::string line) {
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+// One cell of a captured screen: its glyph and its colours as ANSI numbers
+// (30-37/90-97 foreground, 40-47/100-107 background; 39/49 for defaults).
+struct ScreenCell {
+  std::string glyph;
+  int foreground = 39;
+  int background = 49;
+};
+
+// Reads tmux's "capture-pane -e" output: glyphs with SGR sequences between
+// them. tmux sends only the changes from one cell to the next, across line
+// ends too, so the colours carry over from one line to the next.
+std::vector<std::vector<ScreenCell>> ParseColouredCapture(const std::string& text) {
+  std::vector<std::vector<ScreenCell>> rows;
+  int foreground = 39;
+  int background = 49;
+  for (const std::string& line : SplitLines(text)) {
+    std::vector<ScreenCell> row;
+    for (std::size_t i = 0; i < line.size();) {
+      if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
+        std::size_t end = line.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", i + 2);
+        if (end == std::string::npos) break;
+        if (line[end] == 'm') {
+          std::vector<int> params;
+          std::string numbers = line.substr(i + 2, end - i - 2);
+          std::size_t at = 0;
+          do {
+            std::size_t next = numbers.find(';', at);
+            std::string piece = numbers.substr(at, next == std::string::npos ? std::string::npos : next - at);
+            params.push_back(piece.empty() ? 0 : std::atoi(piece.c_str()));
+            at = next == std::string::npos ? numbers.size() + 1 : next + 1;
+          } while (at <= numbers.size());
+          for (std::size_t p = 0; p < params.size(); ++p) {
+            int value = params[p];
+            if (value == 0) {
+              foreground = 39;
+              background = 49;
+            } else if ((value >= 30 && value <= 37) || (value >= 90 && value <= 97) || value == 39) {
+              foreground = value;
+            } else if ((value >= 40 && value <= 47) || (value >= 100 && value <= 107) || value == 49) {
+              background = value;
+            } else if ((value == 38 || value == 48) && p + 2 < params.size() && params[p + 1] == 5) {
+              int colour = params[p + 2];
+              int ansi = colour < 8 ? 30 + colour : colour < 16 ? 90 + colour - 8 : value == 38 ? 39 : 49;
+              if (value == 38) foreground = ansi;
+              else background = ansi + 10;
+              p += 2;
+            }
+          }
+        }
+        i = end + 1;
+        continue;
+      }
+      unsigned char lead = static_cast<unsigned char>(line[i]);
+      std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+      row.push_back(ScreenCell{line.substr(i, length), foreground, background});
+      i += length;
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// One tmux server of our own, on a private socket inside the test's temp
+// directory, killed when the test ends; the directory goes with it.
+class TmuxScreenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    int status = 0;
+    Capture("command -v tmux >/dev/null 2>&1", &status);
+    if (status != 0) GTEST_SKIP() << "tmux is not installed";
+    char pattern[] = "/tmp/qvtmuxXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    socket_ = dir_ + "/tmux.sock";
+  }
+
+  void TearDown() override {
+    if (!socket_.empty()) Tmux("kill-server");
+    if (!dir_.empty()) Capture("rm -rf " + ShellQuote(dir_));
+  }
+
+  std::string Tmux(const std::string& arguments) {
+    return Capture("timeout 5 tmux -f /dev/null -S " + ShellQuote(socket_) + " " + arguments + " 2>/dev/null");
+  }
+
+  // Starts the program on `basePath` (relative to the temp dir) in a session
+  // of `columns` x `rows` and waits, at most about ten seconds, until it has
+  // ended and its last message is on the screen. Returns its exit code, or
+  // -1 when it did not end in time.
+  int RunInTerminal(int columns, int rows, const std::string& basePath) {
+    std::string rcFile = dir_ + "/rc";
+    std::string inner = "cd " + ShellQuote(dir_) + " && env -u NO_COLOR TERM=xterm-256color " +
+                        ShellQuote(QUARVEL_BINARY) + " " + ShellQuote(basePath) + "; echo $? > " +
+                        ShellQuote(rcFile) + "; exec sleep 60";
+    Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
+         ShellQuote("sh -c " + ShellQuote(inner)));
+    for (int attempt = 0; attempt < 200; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      FILE* file = std::fopen(rcFile.c_str(), "r");
+      if (file == nullptr) continue;
+      int code = -1;
+      int read = std::fscanf(file, "%d", &code);
+      std::fclose(file);
+      if (read == 1 && Tmux("capture-pane -p").find("Done! Total runtime:") != std::string::npos) {
+        // The last frame is one write; let tmux take in whatever of it is
+        // still on its way (the cursor placement at its end).
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return code;
+      }
+    }
+    return -1;
+  }
+
+  // A base with two active headers numbered 2: four messages, one deleted,
+  // and two findings of two lines each.
+  void MakeBaseWithDuplicates() {
+    JamBaseBuilder builder;
+    builder.AddMessage(1).AddMessage(2).AddMessage(2).AddMessage(3, true);
+    ASSERT_TRUE(builder.WriteTo(dir_ + "/DUPES"));
+  }
+
+  std::vector<std::string> ScreenLines() { return SplitLines(Tmux("capture-pane -p")); }
+  std::string Cursor() { return RightTrimmed(SplitLines(Tmux("display -p '#{cursor_x} #{cursor_y}'")).at(0)); }
+
+  std::string dir_;
+  std::string socket_;
+};
+
+// The static rows above the message window, values in place, as the
+// terminal shows them (tmux drops trailing blanks).
+const char* const kExpectedTop[] = {
+    "┌────────────────────────────────────────────────────┐█████████████████████████",
+    "│ QUARVEL 1.00                                       │ Made in Vestrimaldoriak",
+    "└────────────────────────────────────────────────────┘█████████████████████████",
+    "┌ Totals: ─────────────────────────────────────────────────────────────────────┐",
+    "│ Headers scanned : 4                  Errors found   : 2                      │",
+    "│ Headers active  : 3                  Areas scanned  : 1                      │",
+    "│ Headers deleted : 1                  Areas corrupt  : 1                      │",
+    "└──────────────────────────────────────────────────────────────────────────────┘",
+    "┌ This area: ──────────────────────────────────────────────────────────────────┐",
+    "│ Headers scanned : 4                  Errors found   : 2                      │",
+    "│ Headers active  : 3                  Area tag       : DUPES                  │",
+    "│ Headers deleted : 1                  Current offset : 1291                   │",
+    "└──────────────────────────────────────────────────────────────────────────────┘",
+    "┌ Messages: ───────────────────────────────────────────────────────────────────┐",
+};
+
+// The messages of the run, oldest first, as the message window holds them.
+const char* const kExpectedMessages[] = {
+    "│ Now working on: DUPES                                                        │",
+    "│ Warning! Found active message header with MsgNum #2 at                       │",
+    "│ Offset 1113, but the equivalent .JDX entry .HdrOffset set to: 1202           │",
+    "│ Warning! Found active header with MsgNum 2 at offset 1202, while             │",
+    "│ this number was also found in header at offset 1113!                         │",
+};
+
+constexpr const char* kEmptyMessageRow =
+    "│                                                                              │";
+constexpr const char* kBottomBorder =
+    "└──────────────────────────────────────────────────────────────────────────────┘";
+
+void ExpectScreen(const std::vector<std::string>& lines, int rows) {
+  ASSERT_EQ(static_cast<int>(lines.size()), rows);
+  const int messageBottom = rows - 5;
+  for (int row = 0; row < 14; ++row) EXPECT_EQ(RightTrimmed(lines[row]), kExpectedTop[row]) << "row " << row;
+  // Five findings and progress lines, then the run time on the bottom row.
+  const int firstMessage = messageBottom - 5;
+  for (int row = 14; row < firstMessage; ++row) EXPECT_EQ(lines[row], kEmptyMessageRow) << "row " << row;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(lines[firstMessage + i], kExpectedMessages[i]) << "row " << firstMessage + i;
+  EXPECT_EQ(lines[messageBottom].rfind("│ Done! Total runtime: ", 0), 0u) << lines[messageBottom];
+  EXPECT_NE(lines[messageBottom].find(" seconds."), std::string::npos) << lines[messageBottom];
+  EXPECT_EQ(lines[rows - 4], kBottomBorder);
+  for (int row = rows - 3; row < rows; ++row) EXPECT_EQ(RightTrimmed(lines[row]), "") << "row " << row;
+}
+
+void ExpectColours(const std::vector<std::vector<ScreenCell>>& cells) {
+  ASSERT_GE(cells.size(), 14u);
+  struct Case {
+    int row, column;
+    const char* glyph;
+    int foreground, background;
+  };
+  const Case cases[] = {
+      {0, 0, "┌", 36, 40},   // borders cyan
+      {0, 60, "█", 31, 40},  // banner: red top band
+      {1, 60, "i", 30, 47},  // white-on-grey middle band (black on light grey)
+      {2, 60, "█", 34, 40},  // blue bottom band
+      {1, 2, "Q", 37, 40},   // title in light grey
+      {3, 2, "T", 36, 40},   // caption in the border's colour
+      {4, 2, "H", 93, 40},   // labels yellow
+      {10, 39, "A", 93, 40},
+      {4, 20, "4", 37, 40},  // values light grey
+      {13, 79, "┐", 36, 40},
+  };
+  for (const Case& c : cases) {
+    ASSERT_LT(static_cast<std::size_t>(c.column), cells[c.row].size()) << c.row;
+    const ScreenCell& cell = cells[c.row][c.column];
+    EXPECT_EQ(cell.glyph, c.glyph) << c.row << "," << c.column;
+    EXPECT_EQ(cell.foreground, c.foreground) << c.row << "," << c.column;
+    EXPECT_EQ(cell.background, c.background) << c.row << "," << c.column;
+  }
+}
+
+TEST_F(TmuxScreenTest, EightyByTwentyFive) {
+  MakeBaseWithDuplicates();
+  ASSERT_EQ(RunInTerminal(80, 25, "DUPES"), 1);
+  ExpectScreen(ScreenLines(), 25);
+  ExpectColours(ParseColouredCapture(Tmux("capture-pane -e -p")));
+  // Where output goes on after the run: the message window's bottom border.
+  EXPECT_EQ(Cursor(), "0 21");
+}
+
+TEST_F(TmuxScreenTest, HundredByFiftyKeepsTheLayoutAtTheLeft) {
+  MakeBaseWithDuplicates();
+  ASSERT_EQ(RunInTerminal(100, 50, "DUPES"), 1);
+  std::vector<std::string> lines = ScreenLines();
+  ExpectScreen(lines, 50);
+  ExpectColours(ParseColouredCapture(Tmux("capture-pane -e -p")));
+  EXPECT_EQ(Cursor(), "0 46");
+}
+
+}  // namespace
+}  // namespace quarvel
