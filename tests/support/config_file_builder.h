@@ -32,8 +32,8 @@ class ScratchDir {
 
 // The tag and path of one area as a reader appended it.
 struct TakenArea {
-  std::string tag;
-  std::string path;
+  std::string tag{};
+  std::string path{};
   bool operator==(const TakenArea&) const = default;
 };
 
@@ -47,8 +47,8 @@ void PlaceText(Bytes& bytes, std::size_t offset, const std::string& text);
 
 // ---- Kelvo "areafile.kv" -------------------------------------------------
 struct KelvoArea {
-  std::string tag;
-  std::string path;
+  std::string tag{};
+  std::string path{};
   std::uint8_t type = 3;     // byte 242: 3 = JAM
   std::uint16_t flags = 0;   // word at 227: 0x0010 = skip
 };
@@ -57,7 +57,7 @@ struct KelvoFileSpec {
   std::uint16_t firstRecord = 6;   // offset of record 0
   std::uint16_t baseLength = 244;  // stride = unitCount * 9 + baseLength
   std::uint16_t unitCount = 0;
-  std::vector<KelvoArea> areas;
+  std::vector<KelvoArea> areas{};
 };
 
 // The 244 leading bytes of one record.
@@ -69,19 +69,19 @@ Bytes BuildKelvoAreaFile(const KelvoFileSpec& spec);
 
 // ---- FastEcho "fastecho.cfg" ---------------------------------------------
 struct FastEchoArea {
-  std::string name;
-  std::string path;
+  std::string name{};
+  std::string path{};
   std::uint8_t type = 3;  // byte 47 (revisions 4, 5) or 62 (revision 6)
 };
 
 struct FastEchoSpec {
   std::uint16_t revision = 4;
   std::uint16_t nodeCount = 0;                // node records between extension and areas
-  std::optional<std::int16_t> areaCount;      // default: the number of areas
+  std::optional<std::int16_t> areaCount = std::nullopt;      // default: the number of areas
   std::uint32_t extensionLength = 0;
   std::uint16_t nodeRecSize6 = 470;           // revision 6: word at 4638
   std::uint16_t areaRecSize6 = 190;           // revision 6: word at 4630
-  std::vector<FastEchoArea> areas;
+  std::vector<FastEchoArea> areas{};
 };
 
 // The size of one area record and of one node record for `spec`'s revision.
@@ -97,11 +97,11 @@ Bytes BuildFastEchoConfig(const FastEchoSpec& spec);
 
 // ---- xMail "areas.xm" ----------------------------------------------------
 struct XmailArea {
-  std::string tag;
-  std::string path;
+  std::string tag{};
+  std::string path{};
   std::uint8_t type = 4;                    // byte 103: 4 = JAM
-  std::optional<std::uint8_t> tagLength;    // default: the tag's length
-  std::optional<std::uint8_t> pathLength;   // default: the path's length
+  std::optional<std::uint8_t> tagLength = std::nullopt;    // default: the tag's length
+  std::optional<std::uint8_t> pathLength = std::nullopt;   // default: the path's length
 };
 
 Bytes XmailRecord(const XmailArea& area);  // 400 bytes
