@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ struct TakenArea {
   std::string path{};
   bool operator==(const TakenArea&) const = default;
 };
+
+// Test failures show an area as {"tag", "path"}.
+inline void PrintTo(const TakenArea& area, std::ostream* out) {
+  *out << "{\"" << area.tag << "\", \"" << area.path << "\"}";
+}
 
 // The entries of `list` in list order; the entries are released and the
 // list left empty (the program itself never releases them).
