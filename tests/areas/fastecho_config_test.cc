@@ -16,7 +16,7 @@ namespace {
 
 using testing::Bytes;
 using testing::FastEchoArea;
-using testing::FastEchoSpec;
+using testing::FastEchoFileLayout;
 using testing::TakenArea;
 
 constexpr const char* kOpening = "Reading Fastecho config file..";
@@ -98,9 +98,9 @@ TEST_F(FastEchoReaderTest, FindsTheFileWhoseNameDiffersInCase) {
 }
 
 
-// `spec`'s file cut `missing` bytes short.
-Bytes CutShort(const FastEchoSpec& spec, std::size_t missing) {
-  Bytes file = testing::BuildFastEchoConfig(spec);
+// `layout`'s file cut `missing` bytes short.
+Bytes CutShort(const FastEchoFileLayout& layout, std::size_t missing) {
+  Bytes file = testing::BuildFastEchoConfig(layout);
   testing::Truncate(file, file.size() - missing);
   return file;
 }
@@ -133,8 +133,8 @@ std::vector<ConfigCase> LayoutCases() {
   cases.push_back({"node records past the end of the file",
                    CutShort({.nodeCount = 10, .areas = {}}, 1000), {}, false});
   {
-    FastEchoSpec spec{.nodeCount = 10, .areaCount = 1, .areas = {}};
-    cases.push_back({"areas start past the end of the file", CutShort(spec, 1000), {}, true});
+    FastEchoFileLayout layout{.nodeCount = 10, .areaCount = 1, .areas = {}};
+    cases.push_back({"areas start past the end of the file", CutShort(layout, 1000), {}, true});
   }
   cases.push_back({"type in the low three bits",
                    testing::BuildFastEchoConfig({.areas = {{"T03", "a", 0x03},
@@ -169,11 +169,11 @@ std::vector<ConfigCase> RevisionCases() {
   // Every revision with node records and an extension in front, two JAM
   // areas and one other: the areas are found only where that revision puts
   // them.
-  auto build = [](FastEchoSpec spec) {
-    spec.nodeCount = 3;
-    spec.extensionLength = 17;
-    spec.areas = {{"FIRST", "c:\\jam\\first\\"}, {"OTHER", "c:\\hudson", 0x01}, {"Second", "c:\\jam\\second"}};
-    return spec;
+  auto build = [](FastEchoFileLayout layout) {
+    layout.nodeCount = 3;
+    layout.extensionLength = 17;
+    layout.areas = {{"FIRST", "c:\\jam\\first\\"}, {"OTHER", "c:\\hudson", 0x01}, {"Second", "c:\\jam\\second"}};
+    return layout;
   };
   const std::vector<TakenArea> both = {{"first", "c:\\jam\\first"}, {"second", "c:\\jam\\second"}};
   for (std::uint16_t revision : {0, 3, 4, 7, 0xFFFF}) {
@@ -189,25 +189,25 @@ std::vector<ConfigCase> RevisionCases() {
   {
     // Revision 6 keeps the type in the low four bits: 0Bh is no JAM base
     // there, 13h and F3h are.
-    FastEchoSpec spec{.revision = 6,
+    FastEchoFileLayout layout{.revision = 6,
                       .areas = {{"T0B", "a", 0x0B}, {"T13", "b", 0x13}, {"TF3", "c", 0xF3}, {"T07", "d", 0x07}}};
-    cases.push_back({"revision 6 type mask", testing::BuildFastEchoConfig(spec), {{"t13", "b"}, {"tf3", "c"}}, false});
+    cases.push_back({"revision 6 type mask", testing::BuildFastEchoConfig(layout), {{"t13", "b"}, {"tf3", "c"}}, false});
   }
   {
     // The smallest revision-6 record holds the 56-byte path field exactly;
     // a path filling it ends with the record.
     std::string longPath(56, 'p');
-    FastEchoSpec spec{.revision = 6, .areaRecSize6 = 138, .areas = {{"EDGE", longPath}, {"NEXT", "n"}}};
-    cases.push_back({"revision 6, 138-byte areas", testing::BuildFastEchoConfig(spec),
+    FastEchoFileLayout layout{.revision = 6, .areaRecSize6 = 138, .areas = {{"EDGE", longPath}, {"NEXT", "n"}}};
+    cases.push_back({"revision 6, 138-byte areas", testing::BuildFastEchoConfig(layout),
                      {{"edge", longPath}, {"next", "n"}}, false});
-    spec.areaRecSize6 = 137;
-    cases.push_back({"revision 6, 137-byte areas", testing::BuildFastEchoConfig(spec), {}, true});
-    spec.areaRecSize6 = 0;
-    cases.push_back({"revision 6, 0-byte areas", testing::BuildFastEchoConfig(spec), {}, true});
+    layout.areaRecSize6 = 137;
+    cases.push_back({"revision 6, 137-byte areas", testing::BuildFastEchoConfig(layout), {}, true});
+    layout.areaRecSize6 = 0;
+    cases.push_back({"revision 6, 0-byte areas", testing::BuildFastEchoConfig(layout), {}, true});
   }
   {
-    FastEchoSpec spec{.revision = 5, .areaCount = 27, .areas = NumberedAreas(26)};
-    cases.push_back({"revision 5 short second batch", testing::BuildFastEchoConfig(spec), NumberedTaken(25), true});
+    FastEchoFileLayout layout{.revision = 5, .areaCount = 27, .areas = NumberedAreas(26)};
+    cases.push_back({"revision 5 short second batch", testing::BuildFastEchoConfig(layout), NumberedTaken(25), true});
   }
   return cases;
 }

@@ -17,7 +17,7 @@ namespace {
 
 using testing::Bytes;
 using testing::KelvoArea;
-using testing::KelvoFileSpec;
+using testing::KelvoFileLayout;
 using testing::TakenArea;
 
 struct FatalStopped {

@@ -51,17 +51,17 @@ Bytes KelvoRecord(const KelvoArea& area) {
   return record;
 }
 
-Bytes BuildKelvoAreaFile(const KelvoFileSpec& spec) {
-  std::uint16_t stride = static_cast<std::uint16_t>(spec.unitCount * 9 + spec.baseLength);
-  Bytes file(spec.firstRecord, 0);
+Bytes BuildKelvoAreaFile(const KelvoFileLayout& layout) {
+  std::uint16_t stride = static_cast<std::uint16_t>(layout.unitCount * 9 + layout.baseLength);
+  Bytes file(layout.firstRecord, 0);
   if (file.size() < 6) file.resize(6);
-  PutFixed16At(file, 0, spec.firstRecord);
-  PutFixed16At(file, 2, spec.baseLength);
-  PutFixed16At(file, 4, spec.unitCount);
-  file.resize(spec.firstRecord + spec.areas.size() * stride, 0);
-  for (std::size_t i = 0; i < spec.areas.size(); ++i) {
-    Bytes record = KelvoRecord(spec.areas[i]);
-    std::size_t start = spec.firstRecord + i * stride;
+  PutFixed16At(file, 0, layout.firstRecord);
+  PutFixed16At(file, 2, layout.baseLength);
+  PutFixed16At(file, 4, layout.unitCount);
+  file.resize(layout.firstRecord + layout.areas.size() * stride, 0);
+  for (std::size_t i = 0; i < layout.areas.size(); ++i) {
+    Bytes record = KelvoRecord(layout.areas[i]);
+    std::size_t start = layout.firstRecord + i * stride;
     if (file.size() < start + record.size()) file.resize(start + record.size(), 0);
     std::copy(record.begin(), record.end(), file.begin() + static_cast<std::ptrdiff_t>(start));
   }
@@ -70,26 +70,26 @@ Bytes BuildKelvoAreaFile(const KelvoFileSpec& spec) {
 
 // ---- FastEcho -------------------------------------------------------------
 
-std::size_t FastEchoAreaRecSize(const FastEchoSpec& spec) {
-  if (spec.revision == 5) return 164;
-  if (spec.revision == 6) return spec.areaRecSize6;
+std::size_t FastEchoAreaRecSize(const FastEchoFileLayout& layout) {
+  if (layout.revision == 5) return 164;
+  if (layout.revision == 6) return layout.areaRecSize6;
   return 160;
 }
 
-std::size_t FastEchoNodeRecSize(const FastEchoSpec& spec) {
-  if (spec.revision == 5) return 306;
-  if (spec.revision == 6) return spec.nodeRecSize6;
+std::size_t FastEchoNodeRecSize(const FastEchoFileLayout& layout) {
+  if (layout.revision == 5) return 306;
+  if (layout.revision == 6) return layout.nodeRecSize6;
   return 282;
 }
 
-std::size_t FastEchoAreasStart(const FastEchoSpec& spec) {
-  return 4644 + spec.extensionLength + FastEchoNodeRecSize(spec) * spec.nodeCount;
+std::size_t FastEchoAreasStart(const FastEchoFileLayout& layout) {
+  return 4644 + layout.extensionLength + FastEchoNodeRecSize(layout) * layout.nodeCount;
 }
 
-Bytes FastEchoAreaRecord(const FastEchoSpec& spec, const FastEchoArea& area) {
-  std::size_t size = FastEchoAreaRecSize(spec);
-  std::size_t typeOffset = spec.revision == 6 ? 62 : 47;
-  std::size_t pathOffset = spec.revision == 5 ? 66 : spec.revision == 6 ? 82 : 58;
+Bytes FastEchoAreaRecord(const FastEchoFileLayout& layout, const FastEchoArea& area) {
+  std::size_t size = FastEchoAreaRecSize(layout);
+  std::size_t typeOffset = layout.revision == 6 ? 62 : 47;
+  std::size_t pathOffset = layout.revision == 5 ? 66 : layout.revision == 6 ? 82 : 58;
   Bytes record(size, 0);
   PlaceText(record, 0, area.name);
   PlaceText(record, pathOffset, area.path);
@@ -98,18 +98,18 @@ Bytes FastEchoAreaRecord(const FastEchoSpec& spec, const FastEchoArea& area) {
   return record;
 }
 
-Bytes BuildFastEchoConfig(const FastEchoSpec& spec) {
+Bytes BuildFastEchoConfig(const FastEchoFileLayout& layout) {
   Bytes file(4644, 0);
-  PutFixed16At(file, 0, spec.revision);
-  PutFixed16At(file, 6, spec.nodeCount);
-  std::int16_t areaCount = spec.areaCount ? *spec.areaCount : static_cast<std::int16_t>(spec.areas.size());
+  PutFixed16At(file, 0, layout.revision);
+  PutFixed16At(file, 6, layout.nodeCount);
+  std::int16_t areaCount = layout.areaCount ? *layout.areaCount : static_cast<std::int16_t>(layout.areas.size());
   PutFixed16At(file, 8, static_cast<std::uint16_t>(areaCount));
-  PutFixed16At(file, 4630, spec.areaRecSize6);
-  PutFixed16At(file, 4638, spec.nodeRecSize6);
-  PutFixed32At(file, 4640, spec.extensionLength);
-  file.resize(FastEchoAreasStart(spec), 0xEE);
-  for (const FastEchoArea& area : spec.areas) {
-    Bytes record = FastEchoAreaRecord(spec, area);
+  PutFixed16At(file, 4630, layout.areaRecSize6);
+  PutFixed16At(file, 4638, layout.nodeRecSize6);
+  PutFixed32At(file, 4640, layout.extensionLength);
+  file.resize(FastEchoAreasStart(layout), 0xEE);
+  for (const FastEchoArea& area : layout.areas) {
+    Bytes record = FastEchoAreaRecord(layout, area);
     file.insert(file.end(), record.begin(), record.end());
   }
   return file;

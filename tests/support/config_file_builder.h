@@ -59,7 +59,7 @@ struct KelvoArea {
   std::uint16_t flags = 0;   // word at 227: 0x0010 = skip
 };
 
-struct KelvoFileSpec {
+struct KelvoFileLayout {
   std::uint16_t firstRecord = 6;   // offset of record 0
   std::uint16_t baseLength = 244;  // stride = unitCount * 9 + baseLength
   std::uint16_t unitCount = 0;
@@ -71,7 +71,7 @@ Bytes KelvoRecord(const KelvoArea& area);
 // Header, then each record at firstRecord + i * stride (its 244 bytes, then
 // zeros to the stride). The file ends after the last whole stride, or after
 // the last record's 244 bytes when the stride is shorter.
-Bytes BuildKelvoAreaFile(const KelvoFileSpec& spec);
+Bytes BuildKelvoAreaFile(const KelvoFileLayout& layout);
 
 // ---- FastEcho "fastecho.cfg" ---------------------------------------------
 struct FastEchoArea {
@@ -80,7 +80,7 @@ struct FastEchoArea {
   std::uint8_t type = 3;  // byte 47 (revisions 4, 5) or 62 (revision 6)
 };
 
-struct FastEchoSpec {
+struct FastEchoFileLayout {
   std::uint16_t revision = 4;
   std::uint16_t nodeCount = 0;                // node records between extension and areas
   std::optional<std::int16_t> areaCount = std::nullopt;      // default: the number of areas
@@ -90,16 +90,16 @@ struct FastEchoSpec {
   std::vector<FastEchoArea> areas{};
 };
 
-// The size of one area record and of one node record for `spec`'s revision.
-std::size_t FastEchoAreaRecSize(const FastEchoSpec& spec);
-std::size_t FastEchoNodeRecSize(const FastEchoSpec& spec);
-// The offset of the first area record in the file built from `spec`.
-std::size_t FastEchoAreasStart(const FastEchoSpec& spec);
-// One area record in `spec`'s revision layout.
-Bytes FastEchoAreaRecord(const FastEchoSpec& spec, const FastEchoArea& area);
+// The size of one area record and of one node record for `layout`'s revision.
+std::size_t FastEchoAreaRecSize(const FastEchoFileLayout& layout);
+std::size_t FastEchoNodeRecSize(const FastEchoFileLayout& layout);
+// The offset of the first area record in the file built from `layout`.
+std::size_t FastEchoAreasStart(const FastEchoFileLayout& layout);
+// One area record in `layout`'s revision layout.
+Bytes FastEchoAreaRecord(const FastEchoFileLayout& layout, const FastEchoArea& area);
 // Main block, extension block and node records (filled with 0xEE, so that a
 // misplaced read finds no area), then the area records.
-Bytes BuildFastEchoConfig(const FastEchoSpec& spec);
+Bytes BuildFastEchoConfig(const FastEchoFileLayout& layout);
 
 // ---- xMail "areas.xm" ----------------------------------------------------
 struct XmailArea {
