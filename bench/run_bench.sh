@@ -18,6 +18,7 @@
 #                           per base path) or "auto" (default: areafile when
 #                           this quarvel reads area files, else loop)
 #   QUARVEL_BENCH_RUNS      timed runs per measurement, the best counts (3)
+#   QUARVEL_BENCH_BINARY    the program to measure (default build/quarvel)
 #
 # Every timing is taken with a warm cache (everything is read once first).
 # quarvel runs with --plain, stdout to /dev/null, in a scratch directory that
@@ -30,14 +31,14 @@ corpus=${QUARVEL_BENCH_DIR:-/tmp/quarvel-bench}
 for arg in "$@"; do
   case "$arg" in
     --quick) quick=1 ;;
-    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,27p' "$0"; exit 0 ;;
     -*) echo "run_bench.sh: unknown option $arg" >&2; exit 2 ;;
     *) corpus=$arg ;;
   esac
 done
 mode=${QUARVEL_BENCH_MODE:-auto}
 runs=${QUARVEL_BENCH_RUNS:-3}
-quarvel=$here/build/quarvel
+quarvel=${QUARVEL_BENCH_BINARY:-$here/build/quarvel}
 make_corpus=$here/build/make_corpus
 sparse=--sparse-texts
 [ "${QUARVEL_BENCH_REAL_TEXTS:-0}" = 1 ] && sparse=
@@ -177,30 +178,45 @@ time_quarvel single "$corpus/empty" --max-messages=0
 startup_s=$q_seconds
 report "1 x 0 (start-up)" "$q_seconds" 0 "$q_rss" 0
 
-declare -A per_header per_header_net rss_of
+declare -A per_header seconds_of rss_of
 for n in $singles; do
   time_quarvel single "$corpus/single_$n" --max-messages=0
   cat_s=$(time_cat "$corpus/single_$n")
   report "1 x $n (--max-messages=0)" "$q_seconds" "$cat_s" "$q_rss" "$n"
-  per_header[$n]=$(awk -v q="$q_seconds" -v n="$n" 'BEGIN { printf "%.2f", q * 1e9 / n }')
-  per_header_net[$n]=$(awk -v q="$q_seconds" -v s="$startup_s" -v n="$n" 'BEGIN { printf "%.2f", (q - s) * 1e9 / n }')
+  per_header[$n]=$(awk -v q="$q_seconds" -v n="$n" 'BEGIN { printf "%.1f", q * 1e9 / n }')
+  seconds_of[$n]=$q_seconds
   rss_of[$n]=$q_rss
 done
 
+# The raw time per header of a small area is mostly process start-up; the
+# cost of each further header is the difference between two sizes divided by
+# the difference in headers, which start-up does not enter.
 echo
-echo "time per header, start-up (1 x 0) taken off:"
-for n in $singles; do printf '  %8s headers: %8s ns (raw %s ns)\n' "$n" "${per_header_net[$n]}" "${per_header[$n]}"; done
+echo "time per header (raw: whole run / headers; marginal: between two sizes):"
+prev=
+declare -A marginal
+for n in $singles; do
+  if [ -n "$prev" ]; then
+    marginal[$n]=$(awk -v a="${seconds_of[$prev]}" -v b="${seconds_of[$n]}" -v p="$prev" -v n="$n" \
+                   'BEGIN { printf "%.1f", (b - a) * 1e9 / (n - p) }')
+    printf '  %8s headers: raw %7s ns   marginal %s..%s: %7s ns\n' "$n" "${per_header[$n]}" "$prev" "$n" "${marginal[$n]}"
+  else
+    printf '  %8s headers: raw %7s ns\n' "$n" "${per_header[$n]}"
+  fi
+  prev=$n
+done
 
 echo
 echo "goals:"
 awk -v q="$many_q" -v c="$many_cat" -v a="$many_areas" 'BEGIN {
   r = q / c; printf "  %d x 16000 within 1.5x cat:            %.2fx  %s\n", a, r, r <= 1.5 ? "met" : "MISSED" }'
-first=${singles%% *}; last=${singles##* }
-awk -v a="${per_header_net[$first]}" -v b="${per_header_net[$last]}" -v ra="${per_header[$first]}" \
-    -v rb="${per_header[$last]}" -v f="$first" -v l="$last" 'BEGIN {
-  d = (b - a) / a; dr = (rb - ra) / ra
-  printf "  ns/header %s vs %s within 25%%:    %+.0f%% (raw %+.0f%%)  %s\n", f, l, d * 100, dr * 100,
-         (d <= 0.25 && d >= -0.25) ? "met" : "MISSED" }'
+set -- $singles
+if [ $# -ge 3 ]; then
+  awk -v a="${marginal[$2]}" -v b="${marginal[$3]}" -v f="$1" -v m="$2" -v l="$3" 'BEGIN {
+    d = (a > 0) ? (b - a) / a : 0
+    printf "  marginal ns/header, %s..%s vs %s..%s, within 25%%:  %+.0f%%  %s\n", m, l, f, m, d * 100,
+           (a > 0 && d <= 0.25 && d >= -0.25) ? "met" : "MISSED" }'
+fi
 if [ -n "${rss_of[1000000]:-}" ]; then
   awk -v k="${rss_of[1000000]}" 'BEGIN {
     printf "  peak RSS at 1 000 000 within 64 MiB:  %.1f MiB  %s\n", k / 1024, k <= 65536 ? "met" : "MISSED" }'
