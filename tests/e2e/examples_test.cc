@@ -207,7 +207,8 @@ TEST_F(ExamplesTest, GeneratorWritesTheCommittedFiles) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::vector<std::string> committed, generated;
   for (const auto& entry : fs::directory_iterator(fs::path(QUARVEL_SOURCE_DIR) / "examples")) {
-    committed.push_back(entry.path().filename().string());
+    std::string name = entry.path().filename().string();
+    if (name[0] != '.') committed.push_back(name);  // .gitattributes is no output
   }
   for (const auto& entry : fs::directory_iterator(out)) generated.push_back(entry.path().filename().string());
   std::sort(committed.begin(), committed.end());
