@@ -1,5 +1,6 @@
 #include "support/jam_base_builder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -41,6 +42,24 @@ Bytes ReadBytes(const std::string& path) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+void AppendSubfield(Bytes& bytes, std::uint16_t loId, const std::string& data) {
+  PutFixed16At(bytes, bytes.size(), loId);
+  PutFixed16At(bytes, bytes.size(), 0);
+  AppendFixed32(bytes, static_cast<std::uint32_t>(data.size()));
+  bytes.insert(bytes.end(), data.begin(), data.end());
+}
+
+std::uint32_t JamCrc32(const std::string& text) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (char ch : text) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c - 'A' + 'a');
+    crc ^= c;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return crc;
+}
+
 Bytes EncodeFixedHeader(std::uint32_t baseMsgNum, std::uint32_t activeMsgs) {
   Bytes bytes(kFixedHeaderSize, 0);
   bytes[0] = 'J';
@@ -64,6 +83,8 @@ Bytes EncodeMessageHeader(const MessageSpec& spec) {
   std::uint32_t subfieldLen =
       spec.overrideSubfieldLen ? spec.subfieldLen : static_cast<std::uint32_t>(spec.subfields.size());
   PutFixed32At(bytes, kHeaderSubfieldLenOffset, subfieldLen);
+  PutFixed32At(bytes, 16, spec.msgIdCrc);
+  PutFixed32At(bytes, 36, spec.dateWritten);
   PutFixed32At(bytes, kHeaderMsgNumOffset, spec.msgNum);
   PutFixed32At(bytes, kHeaderAttributeOffset, spec.attribute | (spec.deleted ? kMsgDeleted : 0));
   PutFixed32At(bytes, kHeaderTxtOffsetOffset, spec.txtOffset);
@@ -129,13 +150,18 @@ void JamBaseBuilder::Build(Bytes* jhr, Bytes* jdx, Bytes* jdt) const {
     if (!m.indexed || m.msgNum < baseMsgNum_) continue;
     std::uint64_t n = m.msgNum - baseMsgNum_;
     if (n >= records) continue;
-    PutFixed32At(*jdx, n * kIndexRecordSize + kIndexUserCrcOffset, 0x12345678u);
+    PutFixed32At(*jdx, n * kIndexRecordSize + kIndexUserCrcOffset,
+                 m.overrideUserCrc ? m.userCrc : 0x12345678u);
     PutFixed32At(*jdx, n * kIndexRecordSize + kIndexHdrOffsetOffset,
                  m.overrideIndexOffset ? m.indexOffset : offsets_[i]);
   }
 
   std::uint64_t size = textSize_ != 0 ? textSize_ : textEnd;
   jdt->assign(size, 'T');
+  for (const MessageSpec& m : messages_) {
+    if (m.text.empty() || static_cast<std::uint64_t>(m.txtOffset) + m.text.size() > size) continue;
+    std::copy(m.text.begin(), m.text.end(), jdt->begin() + m.txtOffset);
+  }
 }
 
 bool JamBaseBuilder::WriteTo(const std::string& basePath, const std::string& jhrExt,
@@ -144,6 +170,28 @@ bool JamBaseBuilder::WriteTo(const std::string& basePath, const std::string& jhr
   Build(&jhr, &jdx, &jdt);
   return WriteBytes(basePath + jhrExt, jhr) && WriteBytes(basePath + jdxExt, jdx) &&
          WriteBytes(basePath + jdtExt, jdt);
+}
+
+Bytes EncodeKelvoAreaFile(const std::vector<KelvoAreaSpec>& areas) {
+  constexpr std::uint16_t kFirstRecord = 6;
+  constexpr std::uint16_t kBaseLength = 256;
+  constexpr std::uint16_t kUnits = 8;
+  constexpr std::size_t kStride = kUnits * 9 + kBaseLength;
+  Bytes bytes;
+  PutFixed16At(bytes, 0, kFirstRecord);
+  PutFixed16At(bytes, 2, kBaseLength);
+  PutFixed16At(bytes, 4, kUnits);
+  for (const KelvoAreaSpec& area : areas) {
+    std::size_t start = bytes.size();
+    bytes.resize(start + kStride, 0);
+    std::string tag = area.tag.substr(0, 111);
+    std::string path = area.path.substr(0, 114);
+    std::copy(tag.begin(), tag.end(), bytes.begin() + start);
+    std::copy(path.begin(), path.end(), bytes.begin() + start + 112);
+    PutFixed16At(bytes, start + 227, area.flags);
+    bytes[start + 242] = area.baseType;
+  }
+  return bytes;
 }
 
 }  // namespace quarvel::testing

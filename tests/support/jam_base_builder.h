@@ -36,7 +36,35 @@ struct MessageSpec {
   bool indexed = true;             // write the index record for msgNum
   bool overrideIndexOffset = false;
   std::uint32_t indexOffset = 0;   // used with overrideIndexOffset
+  // The message text: when not empty, Build() stores it in .JDT at txtOffset
+  // (give txtLen its size). Without it the text bytes are filler.
+  Bytes text;
+  std::uint32_t dateWritten = 0;   // header bytes 36..39, seconds since 1970
+  std::uint32_t msgIdCrc = 0;      // header bytes 16..19
+  bool overrideUserCrc = false;    // index UserCRC; 0x12345678 unless overridden
+  std::uint32_t userCrc = 0;
 };
+
+// JAM subfield identifiers (LoID) of the subfields a tosser writes.
+constexpr std::uint16_t kSubfieldOAddress = 0;
+constexpr std::uint16_t kSubfieldDAddress = 1;
+constexpr std::uint16_t kSubfieldSenderName = 2;
+constexpr std::uint16_t kSubfieldReceiverName = 3;
+constexpr std::uint16_t kSubfieldMsgId = 4;
+constexpr std::uint16_t kSubfieldReplyId = 5;
+constexpr std::uint16_t kSubfieldSubject = 6;
+constexpr std::uint16_t kSubfieldPid = 7;
+constexpr std::uint16_t kSubfieldFtsKludge = 2000;
+constexpr std::uint16_t kSubfieldSeenBy2D = 2001;
+constexpr std::uint16_t kSubfieldPath2D = 2002;
+constexpr std::uint16_t kSubfieldTzUtcInfo = 2004;
+
+// Appends one subfield: LoID (16 bits), HiID 0 (16 bits), DatLen (32 bits), data.
+void AppendSubfield(Bytes& bytes, std::uint16_t loId, const std::string& data);
+
+// The CRC-32 that JAM keeps of names and MSGIDs: the text lower-cased (ASCII),
+// polynomial 0xEDB88320, start value 0xFFFFFFFF, no final inversion.
+std::uint32_t JamCrc32(const std::string& text);
 
 // A whole base in memory. Build() lays the headers out from offset 1024 in the
 // order they were added; every indexed message gets its index record at
@@ -76,6 +104,21 @@ class JamBaseBuilder {
 Bytes EncodeMessageHeader(const MessageSpec& spec);
 // A 1024-byte fixed header.
 Bytes EncodeFixedHeader(std::uint32_t baseMsgNum, std::uint32_t activeMsgs);
+
+// One area record of a Kelvo "areafile.kv".
+struct KelvoAreaSpec {
+  std::string tag;               // zero-terminated at offset 0 (up to 111 characters)
+  std::string path;              // zero-terminated at offset 112 (up to 114 characters)
+  std::uint16_t flags = 0;       // offset 227; bit 0x0010 tells the checker to pass it over
+  std::uint8_t baseType = 3;     // offset 242; 3 is a JAM base
+};
+
+constexpr std::uint16_t kKelvoSkipFlag = 0x0010;
+constexpr std::uint8_t kKelvoJamBase = 3;
+
+// A whole "areafile.kv": a 6-byte header (first-record offset 6, record base
+// length 256, 8 units of 9 bytes: a stride of 328) and one record per spec.
+Bytes EncodeKelvoAreaFile(const std::vector<KelvoAreaSpec>& areas);
 
 }  // namespace quarvel::testing
 

@@ -1,0 +1,224 @@
+#!/usr/bin/env bash
+# Benchmark of quarvel on large JAM areas, against reading the same .JHR and
+# .JDX bytes with cat.
+#
+# Prerequisites: a Release build in build/ of the source tree, made with
+#   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build
+# (it gives build/quarvel and build/make_corpus); GNU time at /usr/bin/time;
+# bash, awk, date with %N; about 1.3 GB free where the corpus goes (the
+# texts are sparse files unless QUARVEL_BENCH_REAL_TEXTS=1, then about 6 GB).
+#
+# Usage: bench/run_bench.sh [--quick] [CORPUS_DIR]
+#   CORPUS_DIR, or $QUARVEL_BENCH_DIR, defaults to /tmp/quarvel-bench. A corpus
+#   generated there before with the same parameters is reused.
+#   --quick                 smaller cases: 20 areas of 16000, one area of 10 000
+#                           and 100 000 messages
+#   QUARVEL_BENCH_MODE      how the many-area case is run: "areafile" (one
+#                           quarvel reading areafile.kv), "loop" (one quarvel
+#                           per base path) or "auto" (default: areafile when
+#                           this quarvel reads area files, else loop)
+#   QUARVEL_BENCH_RUNS      timed runs per measurement, the best counts (3)
+#   QUARVEL_BENCH_BINARY    the program to measure (default build/quarvel)
+#
+# Every timing is taken with a warm cache (everything is read once first).
+# quarvel runs with --plain, stdout to /dev/null, in a scratch directory that
+# receives its QUARVEL.LOG.
+set -u
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+quick=0
+corpus=${QUARVEL_BENCH_DIR:-/tmp/quarvel-bench}
+for arg in "$@"; do
+  case "$arg" in
+    --quick) quick=1 ;;
+    -h|--help) sed -n '2,27p' "$0"; exit 0 ;;
+    -*) echo "run_bench.sh: unknown option $arg" >&2; exit 2 ;;
+    *) corpus=$arg ;;
+  esac
+done
+mode=${QUARVEL_BENCH_MODE:-auto}
+runs=${QUARVEL_BENCH_RUNS:-3}
+quarvel=${QUARVEL_BENCH_BINARY:-$here/build/quarvel}
+make_corpus=$here/build/make_corpus
+sparse=--sparse-texts
+[ "${QUARVEL_BENCH_REAL_TEXTS:-0}" = 1 ] && sparse=
+
+for tool in "$quarvel" "$make_corpus" /usr/bin/time; do
+  [ -x "$tool" ] || { echo "run_bench.sh: $tool is missing (see the prerequisites at the top)" >&2; exit 2; }
+done
+if ! grep -q 'CMAKE_BUILD_TYPE:STRING=Release' "$here/build/CMakeCache.txt" 2>/dev/null; then
+  echo "run_bench.sh: warning: build/ is not a Release build; the figures will not be representative" >&2
+fi
+
+mkdir -p "$corpus" || exit 2
+corpus=$(cd "$corpus" && pwd)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/quarvel-bench-run.XXXXXX") || exit 2
+trap 'rm -rf "$scratch"' EXIT
+# quarvel runs here, so its QUARVEL.LOG (and the areafile.kv it reads) stay here.
+cd "$scratch" || exit 2
+
+# make_case NAME AREAS MESSAGES: generates (or reuses) $corpus/NAME.
+make_case() {
+  local dir=$corpus/$1 params="$2 $3 42 $sparse"
+  if [ "$(cat "$dir/.params" 2>/dev/null)" != "$params" ]; then
+    rm -rf "$dir"
+    echo "generating $1: $2 area(s) of $3 messages ..." >&2
+    "$make_corpus" $sparse "$dir" "$2" "$3" 42 >&2 || exit 1
+    echo "$params" > "$dir/.params"
+  fi
+}
+
+# Wall clock in nanoseconds (microsecond resolution) without starting a process.
+now_ns() { local t=${EPOCHREALTIME/[.,]/}; echo $(( 10#$t * 1000 )); }
+
+# The .JHR and .JDX files of a case, one a line.
+index_and_header_files() {
+  sed -e 's/$/.JHR/' "$1/areas.lst"
+  sed -e 's/$/.JDX/' "$1/areas.lst"
+}
+
+# time_cat DIR: best wall time in seconds of cat over the .JHR and .JDX files.
+time_cat() {
+  local dir=$1 best= start end t
+  local -a files
+  mapfile -t files < <(index_and_header_files "$dir")
+  cat "${files[@]}" > /dev/null
+  for ((i = 0; i < runs; i++)); do
+    # Through /usr/bin/time as well, so that both sides pay the same start-up.
+    start=$(now_ns); /usr/bin/time -f %M -o "$scratch/rss.cat" cat "${files[@]}" > /dev/null; end=$(now_ns)
+    t=$(( end - start ))
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+  done
+  awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
+}
+
+# run_quarvel HOW DIR [OPTIONS...]: one run in the scratch directory.
+#   HOW = single (quarvel OPTIONS BASEPATH), areafile (quarvel OPTIONS with
+#   areafile.kv in the cwd) or loop (one quarvel per line of areas.lst).
+# Sets last_ns, last_rss (KiB) and last_rc; stdout goes to $quarvel_out
+# (default /dev/null).
+run_quarvel() {
+  local how=$1 dir=$2 start end base out=${quarvel_out:-/dev/null}
+  shift 2
+  base=$(head -n1 "$dir/areas.lst")
+  rm -f "$scratch/QUARVEL.LOG"
+  case "$how" in
+    single)
+      start=$(now_ns)
+      /usr/bin/time -f %M -o "$scratch/rss" "$quarvel" --plain "$@" "$base" > "$out"
+      last_rc=$?; end=$(now_ns) ;;
+    areafile)
+      cp "$dir/areafile.kv" "$scratch/areafile.kv"
+      start=$(now_ns)
+      /usr/bin/time -f %M -o "$scratch/rss" "$quarvel" --plain "$@" > "$out"
+      last_rc=$?; end=$(now_ns)
+      rm -f "$scratch/areafile.kv" ;;
+    loop)
+      start=$(now_ns)
+      /usr/bin/time -f %M -o "$scratch/rss" bash -c '
+          q=$1; list=$2; shift 2; rc=0
+          while IFS= read -r base; do "$q" --plain "$@" "$base" || rc=$?; done < "$list"
+          exit $rc' loop "$quarvel" "$dir/areas.lst" "$@" > "$out"
+      last_rc=$?; end=$(now_ns) ;;
+  esac
+  last_ns=$(( end - start ))
+  last_rss=$(tail -n1 "$scratch/rss")
+}
+
+# time_quarvel HOW DIR [OPTIONS...]: a warm-up run that must be clean, then
+# the best of $runs. Sets q_seconds and q_rss (KiB, the largest seen).
+time_quarvel() {
+  local how=$1 dir=$2 best= rss=0
+  quarvel_out=$scratch/out run_quarvel "$@"
+  if [ "$last_rc" -ne 0 ]; then
+    echo "run_bench.sh: quarvel ended with code $last_rc on $dir ($how):" >&2
+    tail -n 12 "$scratch/out" >&2
+    exit 1
+  fi
+  for ((i = 0; i < runs; i++)); do
+    run_quarvel "$@"
+    if [ -z "$best" ] || [ "$last_ns" -lt "$best" ]; then best=$last_ns; fi
+    if [ "$last_rss" -gt "$rss" ]; then rss=$last_rss; fi
+  done
+  q_seconds=$(awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }')
+  q_rss=$rss
+}
+
+
+if [ "$quick" = 1 ]; then
+  many_areas=20; singles="10000 100000"
+else
+  many_areas=200; singles="10000 100000 1000000"
+fi
+many=many_${many_areas}x16000
+make_case "$many" "$many_areas" 16000
+make_case empty 1 0
+for n in $singles; do make_case "single_$n" 1 "$n"; done
+
+if [ "$mode" = auto ]; then
+  quarvel_out=$scratch/out run_quarvel areafile "$corpus/$many"
+  if grep -q 'no areafile found' "$scratch/out"; then mode=loop; else mode=areafile; fi
+fi
+
+printf '\n%-34s %10s %10s %7s %10s %9s\n' "case" "quarvel s" "cat s" "ratio" "peak RSS" "ns/header"
+report() {  # NAME QUARVEL_S CAT_S RSS_KIB HEADERS
+  awk -v name="$1" -v q="$2" -v c="$3" -v rss="$4" -v h="$5" 'BEGIN {
+    ratio = (c > 0) ? q / c : 0
+    per = (h > 0) ? q * 1e9 / h : 0
+    printf "%-34s %10.4f %10.4f %7.2f %6.1f MiB %9.1f\n", name, q, c, ratio, rss / 1024, per
+  }'
+}
+
+time_quarvel "$mode" "$corpus/$many"
+cat_s=$(time_cat "$corpus/$many")
+many_q=$q_seconds many_cat=$cat_s
+report "$many_areas x 16000 ($mode)" "$q_seconds" "$cat_s" "$q_rss" $((many_areas * 16000))
+
+time_quarvel single "$corpus/empty" --max-messages=0
+startup_s=$q_seconds
+report "1 x 0 (start-up)" "$q_seconds" 0 "$q_rss" 0
+
+declare -A per_header seconds_of rss_of
+for n in $singles; do
+  time_quarvel single "$corpus/single_$n" --max-messages=0
+  cat_s=$(time_cat "$corpus/single_$n")
+  report "1 x $n (--max-messages=0)" "$q_seconds" "$cat_s" "$q_rss" "$n"
+  per_header[$n]=$(awk -v q="$q_seconds" -v n="$n" 'BEGIN { printf "%.1f", q * 1e9 / n }')
+  seconds_of[$n]=$q_seconds
+  rss_of[$n]=$q_rss
+done
+
+# The raw time per header of a small area is mostly process start-up; the
+# cost of each further header is the difference between two sizes divided by
+# the difference in headers, which start-up does not enter.
+echo
+echo "time per header (raw: whole run / headers; marginal: between two sizes):"
+prev=
+declare -A marginal
+for n in $singles; do
+  if [ -n "$prev" ]; then
+    marginal[$n]=$(awk -v a="${seconds_of[$prev]}" -v b="${seconds_of[$n]}" -v p="$prev" -v n="$n" \
+                   'BEGIN { printf "%.1f", (b - a) * 1e9 / (n - p) }')
+    printf '  %8s headers: raw %7s ns   marginal %s..%s: %7s ns\n' "$n" "${per_header[$n]}" "$prev" "$n" "${marginal[$n]}"
+  else
+    printf '  %8s headers: raw %7s ns\n' "$n" "${per_header[$n]}"
+  fi
+  prev=$n
+done
+
+echo
+echo "goals:"
+awk -v q="$many_q" -v c="$many_cat" -v a="$many_areas" 'BEGIN {
+  r = q / c; printf "  %d x 16000 within 1.5x cat:            %.2fx  %s\n", a, r, r <= 1.5 ? "met" : "MISSED" }'
+set -- $singles
+if [ $# -ge 3 ]; then
+  awk -v a="${marginal[$2]}" -v b="${marginal[$3]}" -v f="$1" -v m="$2" -v l="$3" 'BEGIN {
+    d = (a > 0) ? (b - a) / a : 0
+    printf "  marginal ns/header, %s..%s vs %s..%s, within 25%%:  %+.0f%%  %s\n", m, l, f, m, d * 100,
+           (a > 0 && d <= 0.25 && d >= -0.25) ? "met" : "MISSED" }'
+fi
+if [ -n "${rss_of[1000000]:-}" ]; then
+  awk -v k="${rss_of[1000000]}" 'BEGIN {
+    printf "  peak RSS at 1 000 000 within 64 MiB:  %.1f MiB  %s\n", k / 1024, k <= 65536 ? "met" : "MISSED" }'
+fi
+echo "(corpus in $corpus; many-area case run as: $mode)"
