@@ -171,23 +171,22 @@ void CheckActiveHeader(platform::FileHandle jdx, const JamFixedHeader& fixed, co
   }
 }
 
-// How many active headers the area will likely hold: what it claims, but no
-// more than its header file can hold, than the limit allows, or than is
-// worth reserving before any header has been seen.
-std::size_t ExpectedActiveHeaders(platform::FileHandle jhr, const JamFixedHeader& fixed) {
-  constexpr std::size_t kMostWorthReserving = 1u << 20;
+// How many numbers from BaseMsgNum on get a plain table for the duplicate
+// search: those the index covers, but no more than the header file could
+// hold headers (a damaged index may claim billions) and never more than a
+// few million.
+std::size_t DirectRange(platform::FileHandle jhr, std::uint32_t indexRecords) {
+  constexpr std::size_t kLargestDirectRange = 1u << 22;
   long long length = platform::FileLength(jhr);
-  std::size_t fit = length > 1024 ? static_cast<std::size_t>((length - 1024) / 76) : 0;
-  std::size_t expected = std::min<std::size_t>(fixed.ActiveMsgs(), fit);
-  if (messageLimit != 0) expected = std::min<std::size_t>(expected, messageLimit);
-  return std::min(expected, kMostWorthReserving);
+  std::size_t fit = length > 1024 ? static_cast<std::size_t>((length - 1024) / 76) + 1 : 1;
+  return std::min({static_cast<std::size_t>(indexRecords), fit, kLargestDirectRange});
 }
 
 // Walks the headers of an opened area. Returns with both files still open.
 void ScanHeaders(platform::FileHandle jhr, platform::FileHandle jdx, const JamFixedHeader& fixed,
                  std::uint32_t jdtSize, std::uint32_t indexRecords) {
   ActiveHeaderTables tables;
-  tables.Numbers().Reserve(ExpectedActiveHeaders(jhr, fixed));
+  tables.Numbers().UseDirectRange(fixed.BaseMsgNum(), DirectRange(jhr, indexRecords));
   JamMessageHeader header;
   while (std::uint32_t offset = NextHeader(jhr, &header)) {
     if (!header.HasValidSignature()) {

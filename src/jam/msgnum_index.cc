@@ -18,17 +18,18 @@ std::uint64_t RandomSeed() {
 }  // namespace
 
 void MsgNumIndex::Clear() {
+  std::vector<std::uint32_t>().swap(direct_);
+  directBase_ = 0;
   std::vector<Slot>().swap(slots_);
   std::vector<std::uint32_t>().swap(previous_);
   used_ = 0;
   scrambled_ = false;
 }
 
-void MsgNumIndex::Reserve(std::size_t expected) {
-  std::size_t slots = kInitialSlots;
-  while (slots < expected * 2) slots *= 2;
-  if (slots > slots_.size()) Rebuild(slots);
-  previous_.reserve(expected);
+void MsgNumIndex::UseDirectRange(std::uint32_t base, std::size_t count) {
+  directBase_ = base;
+  direct_.assign(count, kNone);
+  previous_.reserve(count);
 }
 
 std::size_t MsgNumIndex::Home(std::uint32_t msgNum) const {
@@ -52,6 +53,25 @@ void MsgNumIndex::Rebuild(std::size_t slotCount) {
 }
 
 std::uint32_t MsgNumIndex::Add(std::uint32_t msgNum, std::uint32_t position) {
+  std::uint32_t distance = msgNum - directBase_;
+  std::uint32_t earlier;
+  if (distance < direct_.size()) {
+    earlier = direct_[distance];
+    direct_[distance] = position;
+  } else {
+    earlier = AddToHash(msgNum, position);
+  }
+  // Positions arrive in order, each one more than the last.
+  if (position == previous_.size()) {
+    previous_.push_back(earlier);
+  } else {
+    if (position > previous_.size()) previous_.resize(position, kNone);
+    previous_[position] = earlier;
+  }
+  return earlier;
+}
+
+std::uint32_t MsgNumIndex::AddToHash(std::uint32_t msgNum, std::uint32_t position) {
   // At most half full, so that probe runs stay short.
   if ((used_ + 1) * 2 > slots_.size()) Rebuild(slots_.empty() ? kInitialSlots : slots_.size() * 2);
 
@@ -64,7 +84,7 @@ std::uint32_t MsgNumIndex::Add(std::uint32_t msgNum, std::uint32_t position) {
       scrambled_ = true;
       seed_ = RandomSeed();
       Rebuild(slots_.size());
-      return Add(msgNum, position);
+      return AddToHash(msgNum, position);
     }
   }
 
@@ -74,13 +94,6 @@ std::uint32_t MsgNumIndex::Add(std::uint32_t msgNum, std::uint32_t position) {
     ++used_;
   }
   slots_[at].latest = position;
-  // Positions arrive in order, each one more than the last.
-  if (position == previous_.size()) {
-    previous_.push_back(earlier);
-  } else {
-    if (position > previous_.size()) previous_.resize(position, kNone);
-    previous_[position] = earlier;
-  }
   return earlier;
 }
 

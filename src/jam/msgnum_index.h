@@ -16,9 +16,11 @@ class MsgNumIndex {
   // Forgets every number and releases the memory.
   void Clear();
 
-  // Makes room for about `expected` numbers at once, so that a large area
-  // does not rebuild the table again and again as it fills.
-  void Reserve(std::size_t expected);
+  // Keeps the numbers `base` to `base` + `count` - 1 (the numbers the index
+  // covers, where nearly every number of a sound base lies) in a plain table
+  // by their distance from `base`; other numbers go to the hash. Call before
+  // the first Add.
+  void UseDirectRange(std::uint32_t base, std::size_t count);
 
   // Records that scan position `position` (the count of positions added
   // before it) carries `msgNum`. Returns the position of the latest earlier
@@ -34,9 +36,12 @@ class MsgNumIndex {
     std::uint32_t latest;  // latest position with this number; kNone: the slot is empty
   };
 
+  std::uint32_t AddToHash(std::uint32_t msgNum, std::uint32_t position);
   std::size_t Home(std::uint32_t msgNum) const;
   void Rebuild(std::size_t slotCount);
 
+  std::uint32_t directBase_ = 0;
+  std::vector<std::uint32_t> direct_;  // latest position per number in the direct range, or kNone
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> previous_;  // per position: the earlier position with its number
   std::size_t used_ = 0;

@@ -184,10 +184,14 @@ TEST_F(ExamplesTest, AreaFileRunChecksTheListedJamAreasInOrder) {
   EXPECT_EQ(WithoutRunTime(run), expected);
 }
 
+// The log that a run of the quick start leaves in examples/ is no example file.
+bool IsRunOutput(const fs::path& path) { return path.filename() == "QUARVEL.LOG"; }
+
 TEST_F(ExamplesTest, CheckingLeavesTheExampleFilesUnchanged) {
   RunQuarvel("broken");
   RunQuarvel("");
   for (const auto& entry : fs::directory_iterator(fs::path(QUARVEL_SOURCE_DIR) / "examples")) {
+    if (IsRunOutput(entry.path())) continue;
     SCOPED_TRACE(entry.path().filename().string());
     EXPECT_EQ(ReadText(dir_ / entry.path().filename()), ReadText(entry.path()));
   }
@@ -208,7 +212,7 @@ TEST_F(ExamplesTest, GeneratorWritesTheCommittedFiles) {
   std::vector<std::string> committed, generated;
   for (const auto& entry : fs::directory_iterator(fs::path(QUARVEL_SOURCE_DIR) / "examples")) {
     std::string name = entry.path().filename().string();
-    if (name[0] != '.') committed.push_back(name);  // .gitattributes is no output
+    if (name[0] != '.' && !IsRunOutput(entry.path())) committed.push_back(name);  // .gitattributes is no output
   }
   for (const auto& entry : fs::directory_iterator(out)) generated.push_back(entry.path().filename().string());
   std::sort(committed.begin(), committed.end());

@@ -13,9 +13,10 @@ namespace {
 // Adds every number in turn and checks, against a plain map, that each Add
 // names the latest earlier position with the same number and that the
 // Previous chain walks back through all of them.
-void ExpectLikeAMap(const std::vector<std::uint32_t>& numbers, std::size_t reserve = 0) {
+void ExpectLikeAMap(const std::vector<std::uint32_t>& numbers, std::uint32_t directBase = 0,
+                    std::size_t directCount = 0) {
   MsgNumIndex index;
-  if (reserve != 0) index.Reserve(reserve);
+  if (directCount != 0) index.UseDirectRange(directBase, directCount);
   std::map<std::uint32_t, std::vector<std::uint32_t>> seen;
   for (std::uint32_t position = 0; position < numbers.size(); ++position) {
     std::uint32_t number = numbers[position];
@@ -46,12 +47,16 @@ TEST(MsgNumIndexTest, NumbersThatShareTheirLowBitsStillWork) {
   ExpectLikeAMap(numbers);
 }
 
-TEST(MsgNumIndexTest, RandomNumbersWithAndWithoutReserve) {
+TEST(MsgNumIndexTest, RandomNumbersInAndAroundTheDirectRange) {
   std::mt19937 random(5);
   std::vector<std::uint32_t> numbers;
   for (int i = 0; i < 20000; ++i) numbers.push_back(random() % 5000 * 4099);
   ExpectLikeAMap(numbers);
-  ExpectLikeAMap(numbers, 20000);
+  // Half of them fall into the plain table, half into the hash; numbers just
+  // below the range wrap to huge distances and must go to the hash too.
+  ExpectLikeAMap(numbers, 4099 * 1000, 4099 * 2500);
+  std::vector<std::uint32_t> edges = {99, 100, 101, 199, 200, 0, 0xFFFFFFFFu, 100, 199, 200, 99};
+  ExpectLikeAMap(edges, 100, 100);
 }
 
 TEST(MsgNumIndexTest, ClearForgetsEverything) {
