@@ -83,7 +83,8 @@ std::vector<std::string> TracedWrites(const std::vector<std::string>& args, cons
   std::vector<std::string> argv = {"/usr/bin/strace", "-f", "-qq", "-o", traceFile, "-e", "trace=open,openat",
                                    QUARVEL_BINARY};
   argv.insert(argv.end(), args.begin(), args.end());
-  *result = RunProgram(argv, ProgramOptions{cwd, kRunLimitSeconds, {}, {}});
+  // The leak checker of a sanitizer build does not work under a tracer.
+  *result = RunProgram(argv, ProgramOptions{cwd, kRunLimitSeconds, {{"ASAN_OPTIONS", "detect_leaks=0"}}, {}});
   return PathsOpenedForWriting(ReadFileText(traceFile));
 }
 
