@@ -13,7 +13,7 @@
 #include "driver/fatal_stop.h"
 #include "driver/message_log.h"
 #include "screen/video_state.h"
-#include "support/config_file_builder.h"
+#include "support/area_file_writer.h"
 #include "support/file_snapshot.h"
 
 namespace quarvel::testing {
@@ -67,7 +67,7 @@ class ConfigFileCut : public ::testing::TestWithParam<ConfigFormat> {
     SetFatalHookForTesting(ThrowFatal);
   }
   void TearDown() override { SetFatalHookForTesting(nullptr); }
-  ScratchDir dir_;
+  SandboxDir dir_;
 };
 
 TEST_P(ConfigFileCut, EveryLengthReturnsWithNoMoreAreasThanTheWholeFile) {

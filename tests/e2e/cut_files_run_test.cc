@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/config_file_builder.h"
+#include "support/area_file_writer.h"
 #include "support/file_snapshot.h"
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
@@ -39,7 +39,7 @@ std::vector<std::size_t> CoarseLengths(std::size_t size) {
 }
 
 TEST(CutFilesRunTest, RealHeaderAndIndexFilesCutShort) {
-  ScratchDir scratch;
+  SandboxDir scratch;
   std::string samples = QUARVEL_SAMPLES_DIR;
   for (const char* name : {"general", "elebbs"}) {
     for (const char* cutExt : {".jhr", ".jdx"}) {
@@ -61,7 +61,7 @@ TEST(CutFilesRunTest, RealHeaderAndIndexFilesCutShort) {
 }
 
 TEST(CutFilesRunTest, ConfigurationFilesCutShort) {
-  ScratchDir scratch;
+  SandboxDir scratch;
   JamBaseBuilder builder;
   builder.AddMessage(1).AddMessage(2);
   ASSERT_TRUE(builder.WriteTo(scratch.File("one")));

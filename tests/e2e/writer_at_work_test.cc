@@ -60,7 +60,7 @@ class WriterAtWorkTest : public ::testing::Test {
     return result;
   }
 
-  ScratchDir scratch_;
+  SandboxDir scratch_;
   std::string base_;
   std::size_t jhrSize_ = 0;
 };

@@ -69,7 +69,7 @@ class TruncationTest : public ::testing::Test {
     return outcome;
   }
 
-  ScratchDir dir_;
+  SandboxDir dir_;
 
  private:
   std::vector<std::string> messages_;

@@ -11,7 +11,7 @@
 
 namespace quarvel::testing {
 
-ScratchDir::ScratchDir(const std::string& parent) {
+SandboxDir::SandboxDir(const std::string& parent) {
   std::string base = parent;
   if (base.empty()) {
     const char* tmp = std::getenv("TMPDIR");
@@ -23,7 +23,7 @@ ScratchDir::ScratchDir(const std::string& parent) {
   if (mkdtemp(name.data()) != nullptr) path_ = name.data();
 }
 
-ScratchDir::~ScratchDir() {
+SandboxDir::~SandboxDir() {
   if (!path_.empty()) RemoveTree(path_);
 }
 

@@ -13,12 +13,12 @@ namespace quarvel::testing {
 // A fresh directory under the system's temporary directory (or under
 // `parent`), removed with everything in it, read-only parts included, when
 // the object goes.
-class ScratchDir {
+class SandboxDir {
  public:
-  explicit ScratchDir(const std::string& parent = "");
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
+  explicit SandboxDir(const std::string& parent = "");
+  ~SandboxDir();
+  SandboxDir(const SandboxDir&) = delete;
+  SandboxDir& operator=(const SandboxDir&) = delete;
   const std::string& path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
 

@@ -1,4 +1,4 @@
-#include "support/config_file_builder.h"
+#include "support/area_file_writer.h"
 
 namespace quarvel::testing {
 

@@ -1,7 +1,7 @@
 // Writers of the three tossers' area files for tests: "areafile.kv" (Kelvo),
 // "fastecho.cfg" (FastEcho) and "areas.xm" (xMail), laid out byte by byte.
-#ifndef QUARVEL_TESTS_SUPPORT_CONFIG_FILE_BUILDER_H_
-#define QUARVEL_TESTS_SUPPORT_CONFIG_FILE_BUILDER_H_
+#ifndef QUARVEL_TESTS_SUPPORT_AREA_FILE_WRITER_H_
+#define QUARVEL_TESTS_SUPPORT_AREA_FILE_WRITER_H_
 
 #include <string>
 #include <vector>
@@ -30,4 +30,4 @@ Bytes MakeXmailAreas(const std::vector<ConfigArea>& areas);
 
 }  // namespace quarvel::testing
 
-#endif  // QUARVEL_TESTS_SUPPORT_CONFIG_FILE_BUILDER_H_
+#endif  // QUARVEL_TESTS_SUPPORT_AREA_FILE_WRITER_H_
