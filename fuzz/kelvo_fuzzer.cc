@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     handles.CloseNew();
   }
   if (result != 0 && result != -1) std::abort();
-  // Each text comes from a 244-byte record and ends inside it.
-  fuzz::ReleaseAreaList(list, 243);
+  // Each text comes from the 244 bytes read of one record: a text without a
+  // zero byte ends at the end of them, never beyond.
+  fuzz::ReleaseAreaList(list, 244);
   return 0;
 }
