@@ -27,9 +27,9 @@ constexpr std::uint32_t kMessages = 200000;
 // directly, as the builder is meant for small bases.
 void AppendHeaders(Bytes& jhr, Bytes& jdx, std::uint32_t firstNumber, std::uint32_t count, std::uint64_t jhrOffset) {
   for (std::uint32_t i = 0; i < count; ++i) {
-    MessageSpec spec;
-    spec.msgNum = firstNumber + i;
-    Bytes header = EncodeMessageHeader(spec);
+    MessageSpec message;
+    message.msgNum = firstNumber + i;
+    Bytes header = EncodeMessageHeader(message);
     jhr.insert(jhr.end(), header.begin(), header.end());
     AppendFixed32(jdx, 0x12345678u);
     AppendFixed32(jdx, static_cast<std::uint32_t>(jhrOffset + static_cast<std::uint64_t>(i) * kMessageHeaderSize));
