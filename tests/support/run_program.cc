@@ -6,34 +6,58 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace quarvel::testing {
 
 ProgramResult RunProgram(const std::vector<std::string>& argv, const ProgramOptions& options) {
   ProgramResult result;
+  if (argv.empty()) return result;
   int outPipe[2];
   int errPipe[2];
-  if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) return result;
+  if (pipe2(outPipe, O_CLOEXEC) != 0) return result;
+  if (pipe2(errPipe, O_CLOEXEC) != 0) {
+    close(outPipe[0]);
+    close(outPipe[1]);
+    return result;
+  }
+  // Everything the child needs is prepared before fork: the test binary may
+  // run threads, and only async-signal-safe calls belong after it.
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  std::map<std::string, std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    std::string text = *entry;
+    std::string::size_type eq = text.find('=');
+    if (eq == std::string::npos) continue;
+    environment[text.substr(0, eq)] = text.substr(eq + 1);
+  }
+  for (const std::string& name : options.unsetEnv) environment.erase(name);
+  for (const auto& [name, value] : options.env) environment[name] = value;
+  std::vector<std::string> envText;
+  for (const auto& [name, value] : environment) envText.push_back(name + "=" + value);
+  std::vector<char*> envp;
+  for (std::string& text : envText) envp.push_back(text.data());
+  envp.push_back(nullptr);
+
   pid_t pid = fork();
+  if (pid < 0) return result;
   if (pid == 0) {
+    setpgid(0, 0);
     int devNull = open("/dev/null", O_RDONLY);
-    dup2(devNull, 0);
+    if (devNull >= 0) dup2(devNull, 0);
     dup2(outPipe[1], 1);
     dup2(errPipe[1], 2);
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-    for (const std::string& name : options.unsetEnv) unsetenv(name.c_str());
-    for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> args;
-    for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-    args.push_back(nullptr);
-    execv(args[0], args.data());
+    execve(args[0], args.data(), envp.data());
     _exit(127);
   }
+  setpgid(pid, pid);  // also here, so that the group exists before any kill
   close(outPipe[1]);
   close(errPipe[1]);
 
@@ -41,33 +65,51 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const ProgramOpti
                   std::chrono::milliseconds(static_cast<long>(options.timeoutSeconds * 1000));
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
-  int open = 2;
-  while (open > 0) {
+  int stillOpen = 2;
+  while (stillOpen > 0) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
       result.timedOut = true;
+      kill(-pid, SIGKILL);
       kill(pid, SIGKILL);
       break;
     }
-    if (poll(fds, 2, static_cast<int>(left.count())) < 0) continue;
+    int ready = poll(fds, 2, static_cast<int>(left.count()));
+    if (ready < 0 && errno != EINTR) break;
+    if (ready <= 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       char buffer[65536];
       ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
         sinks[i]->append(buffer, static_cast<std::size_t>(n));
-      } else {
+      } else if (n == 0 || errno != EINTR) {
         close(fds[i].fd);
         fds[i].fd = -1;
-        --open;
+        --stillOpen;
       }
     }
   }
   for (pollfd& fd : fds) {
     if (fd.fd >= 0) close(fd.fd);
   }
+  // Both pipes are closed: the child has ended or is about to. Wait for it,
+  // still within a bound, in case it closed its output and went on running.
   int status = 0;
-  waitpid(pid, &status, 0);
+  for (;;) {
+    pid_t done = waitpid(pid, &status, result.timedOut ? 0 : WNOHANG);
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) return result;
+    if (done == 0) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        result.timedOut = true;
+        kill(-pid, SIGKILL);
+        kill(pid, SIGKILL);
+      } else {
+        usleep(2000);
+      }
+    }
+  }
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.exitCode = 128 + WTERMSIG(status);
   return result;
@@ -91,9 +133,33 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// "  DD Mon HH:MM:SS QRVL " with a plausible day, month and time.
+bool HasLogStamp(const std::string& line) {
+  static const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  constexpr std::size_t kStampLength = 23;
+  if (line.size() < kStampLength || line.compare(0, 2, "  ") != 0) return false;
+  for (std::size_t i : {2u, 3u, 9u, 10u, 12u, 13u, 15u, 16u}) {
+    if (!IsDigit(line[i])) return false;
+  }
+  int day = (line[2] - '0') * 10 + (line[3] - '0');
+  int hour = (line[9] - '0') * 10 + (line[10] - '0');
+  int minute = (line[12] - '0') * 10 + (line[13] - '0');
+  int second = (line[15] - '0') * 10 + (line[16] - '0');
+  if (day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60) return false;
+  bool monthFound = false;
+  for (const char* month : kMonths) monthFound = monthFound || line.compare(5, 3, month) == 0;
+  return monthFound && line[4] == ' ' && line[8] == ' ' && line[11] == ':' && line[14] == ':' &&
+         line.compare(17, 6, " QRVL ") == 0;
+}
+
+}  // namespace
+
 std::vector<std::string> LogTexts(const std::string& log) {
-  static const std::regex kStamp(
-      R"(  (0[1-9]|[12][0-9]|3[01]) (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) ([01][0-9]|2[0-3]):[0-5][0-9]:[0-6][0-9] QRVL (.*))");
   std::vector<std::string> texts;
   std::string::size_type at = 0;
   while ((at = log.find("\r\n", at)) != std::string::npos) {
@@ -102,9 +168,8 @@ std::vector<std::string> LogTexts(const std::string& log) {
     if (end == std::string::npos) end = log.size();
     std::string line = log.substr(at, end - at);
     if (line.empty()) continue;  // the empty line between two runs
-    std::smatch match;
-    if (std::regex_match(line, match, kStamp)) {
-      texts.push_back(match[4]);
+    if (HasLogStamp(line)) {
+      texts.push_back(line.substr(23));
     } else {
       texts.push_back("<malformed: " + line + ">");
     }

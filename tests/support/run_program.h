@@ -24,6 +24,8 @@ struct ProgramOptions {
 };
 
 // Runs `argv` (argv[0] is the program's path). Standard input is /dev/null.
+// The child leads a process group of its own; when the time limit passes the
+// whole group is killed with SIGKILL and timedOut is set.
 ProgramResult RunProgram(const std::vector<std::string>& argv, const ProgramOptions& options = {});
 
 // Runs the built quarvel with `args`.

@@ -1,0 +1,36 @@
+// The xMail area file reader on arbitrary contents of "areas.xm".
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "areas/area_readers.h"
+#include "fuzz_support.h"
+
+using namespace quarvel;
+
+namespace {
+constexpr std::size_t kRecordSize = 400;
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzz::SetUpProgramState();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string path = fuzz::WorkDir() + "/areas.xm";
+  fuzz::WriteWholeFile(path, data, size);
+  AreaList list;
+  int result = 0;
+  try {
+    result = ReadXmailAreas(list, path);
+  } catch (const fuzz::FatalStopped&) {
+    // Nothing in the file can end the run.
+    std::abort();
+  }
+  if (result != 0 && result != -1) std::abort();
+  // One entry at most per whole 400-byte record; a length-prefixed text
+  // holds at most 255 bytes.
+  if (fuzz::ReleaseAreaList(list, 255) > size / kRecordSize) std::abort();
+  return 0;
+}

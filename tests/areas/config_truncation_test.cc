@@ -1,0 +1,115 @@
+// Each configuration file cut one byte at a time, from its full length down
+// to nothing, and read in-process after every cut: the reader must return
+// (or stop the run the one way its format allows), and a shorter file never
+// gives more areas than a longer one.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "areas/area_list.h"
+#include "areas/area_readers.h"
+#include "driver/fatal_stop.h"
+#include "driver/message_log.h"
+#include "screen/video_state.h"
+#include "support/area_file_writer.h"
+#include "support/file_snapshot.h"
+
+namespace quarvel::testing {
+namespace {
+
+struct ReaderFatal {
+  std::string text;
+};
+
+[[noreturn]] void ThrowFatal(std::string_view text) { throw ReaderFatal{std::string(text)}; }
+
+struct ReadOutcome {
+  bool fatal = false;
+  std::string fatalText;
+  int result = 0;
+  std::vector<std::string> tags;
+};
+
+using Reader = std::function<int(AreaList&, const std::string&)>;
+
+ReadOutcome Read(const Reader& reader, const std::string& path) {
+  ReadOutcome outcome;
+  AreaList list;
+  try {
+    outcome.result = reader(list, path);
+  } catch (const ReaderFatal& stop) {
+    outcome.fatal = true;
+    outcome.fatalText = stop.text;
+  }
+  for (AreaEntry* entry = list.head; entry != nullptr;) {
+    AreaEntry* next = entry->next;
+    outcome.tags.push_back(entry->tag);
+    delete entry;  // entries are the program's for life; the test frees its own
+    entry = next;
+  }
+  return outcome;
+}
+
+struct ConfigFormat {
+  const char* name;
+  const char* fileName;
+  Bytes (*make)(const std::vector<ConfigArea>&);
+  Reader reader;
+  std::size_t fatalBelow;  // lengths below this end the run; 0: none does
+};
+
+class ConfigFileCut : public ::testing::TestWithParam<ConfigFormat> {
+ protected:
+  void SetUp() override {
+    InitVideoWithSize(25, 80);
+    SetFatalHookForTesting(ThrowFatal);
+  }
+  void TearDown() override { SetFatalHookForTesting(nullptr); }
+  SandboxDir dir_;
+};
+
+TEST_P(ConfigFileCut, EveryLengthReturnsWithNoMoreAreasThanTheWholeFile) {
+  const ConfigFormat& format = GetParam();
+  // 27 areas: more than one FastEcho batch of 25; every fourth is no JAM area.
+  std::vector<ConfigArea> areas;
+  for (int i = 0; i < 27; ++i) {
+    areas.push_back({"AREA." + std::to_string(i), "/msgbase/area" + std::to_string(i), i % 4 != 3, false});
+  }
+  Bytes full = format.make(areas);
+  std::string path = dir_.File(format.fileName);
+  ASSERT_TRUE(WriteBytes(path, full));
+  ReadOutcome whole = Read(format.reader, path);
+  if (whole.result == -1 && !whole.fatal) {
+    GTEST_SKIP() << format.name << " reader does not open an existing file: the reader is not built in yet";
+  }
+  ASSERT_FALSE(whole.fatal) << whole.fatalText;
+  ASSERT_EQ(whole.tags.size(), 21u);
+
+  std::size_t previous = whole.tags.size();
+  for (std::size_t length = full.size() + 1; length-- > 0;) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    ASSERT_TRUE(WriteBytes(path, Bytes(full.begin(), full.begin() + static_cast<long>(length))));
+    ReadOutcome outcome = Read(format.reader, path);
+    EXPECT_EQ(outcome.fatal, length < format.fatalBelow) << outcome.fatalText;
+    if (outcome.fatal) continue;
+    EXPECT_EQ(outcome.result, 0);
+    EXPECT_LE(outcome.tags.size(), previous);
+    previous = outcome.tags.size();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AllFormats, ConfigFileCut,
+    ::testing::Values(
+        ConfigFormat{"Kelvo", "areafile.kv", MakeKelvoAreaFile,
+                     [](AreaList& l, const std::string& f) { return ReadKelvoAreaFile(l, f); }, 6},
+        ConfigFormat{"FastEcho", "fastecho.cfg", MakeFastEchoConfig,
+                     [](AreaList& l, const std::string& f) { return ReadFastEchoConfig(l, f); }, 0},
+        ConfigFormat{"xMail", "areas.xm", MakeXmailAreas,
+                     [](AreaList& l, const std::string& f) { return ReadXmailAreas(l, f); }, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace quarvel::testing

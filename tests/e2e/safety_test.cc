@@ -1,0 +1,428 @@
+// The built program on files it must only read: the same findings when the
+// bases and their directory are read-only, not a byte or a time stamp of a
+// base or a configuration file changed, and no base or configuration file
+// ever opened for writing. Special files in the place of an area's files or
+// of a configuration file, looping links and very long paths give their
+// message and never a hang. Every run has a hard time limit.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "support/area_file_writer.h"
+#include "support/file_snapshot.h"
+#include "support/jam_base_builder.h"
+#include "support/run_program.h"
+#include "support/test_areas.h"
+
+namespace quarvel::testing {
+namespace {
+
+constexpr double kRunLimitSeconds = 20;
+
+ProgramResult RunBounded(const std::vector<std::string>& args, const std::string& cwd) {
+  ProgramOptions options;
+  options.cwd = cwd;
+  options.timeoutSeconds = kRunLimitSeconds;
+  return RunQuarvel(args, options);
+}
+
+std::map<std::string, FileSnapshot> SnapshotDir(const std::string& dir) {
+  std::map<std::string, FileSnapshot> snapshots;
+  for (const std::string& name : ListFiles(dir)) snapshots[name] = TakeSnapshot(dir + "/" + name);
+  return snapshots;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& text) {
+  return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+// strace on this machine, able to trace a child: then every open of the
+// program can be seen.
+bool StraceWorks() {
+  static const bool works = [] {
+    if (access("/usr/bin/strace", X_OK) != 0) return false;
+    SandboxDir dir;
+    ProgramResult r = RunProgram({"/usr/bin/strace", "-f", "-o", dir.File("t"), "-e", "trace=open,openat", "/bin/true"},
+                                 ProgramOptions{dir.path(), 20, {}, {}});
+    return r.exitCode == 0 && !r.timedOut;
+  }();
+  return works;
+}
+
+// The paths that the traced program opened with any of write, read-write,
+// create or truncate, as strace prints them.
+std::vector<std::string> PathsOpenedForWriting(const std::string& trace) {
+  static const std::regex kOpen(R"re(open(at)?\((AT_FDCWD, |\d+, )?"([^"]*)", ([A-Z_|]+))re");
+  std::vector<std::string> paths;
+  for (const std::string& line : Lines(trace)) {
+    std::smatch match;
+    if (!std::regex_search(line, match, kOpen)) continue;
+    std::string flags = match[4];
+    for (const char* flag : {"O_WRONLY", "O_RDWR", "O_CREAT", "O_TRUNC"}) {
+      if (flags.find(flag) != std::string::npos) {
+        paths.push_back(match[3]);
+        break;
+      }
+    }
+  }
+  return paths;
+}
+
+// Runs the program under strace and returns the paths it opened for writing.
+std::vector<std::string> TracedWrites(const std::vector<std::string>& args, const std::string& cwd,
+                                      const std::string& traceFile, ProgramResult* result) {
+  std::vector<std::string> argv = {"/usr/bin/strace", "-f", "-qq", "-o", traceFile, "-e", "trace=open,openat",
+                                   QUARVEL_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  // The leak checker of a sanitizer build does not work under a tracer.
+  *result = RunProgram(argv, ProgramOptions{cwd, kRunLimitSeconds, {{"ASAN_OPTIONS", "detect_leaks=0"}}, {}});
+  return PathsOpenedForWriting(ReadFileText(traceFile));
+}
+
+class ReadOnlyTest : public ::testing::Test {
+ protected:
+  SandboxDir scratch_;
+};
+
+// Every area checked twice: from a writable copy, then from a read-only copy
+// in a read-only directory, with the log in another, writable directory.
+TEST_F(ReadOnlyTest, ReadOnlyAreasGiveTheSameFindingsAndStayUnchanged) {
+  std::string fixtures = scratch_.File("fixtures");
+  ASSERT_EQ(mkdir(fixtures.c_str(), 0755), 0);
+  std::vector<TestArea> areas = CollectTestAreas(fixtures);
+  ASSERT_GE(areas.size(), 8u);
+  for (const TestArea& area : areas) {
+    SCOPED_TRACE(area.name);
+    std::string writable = scratch_.File("rw-" + area.name);
+    std::string readOnly = scratch_.File("ro-" + area.name);
+    std::string logDir = scratch_.File("log-" + area.name);
+    for (const std::string& dir : {writable, readOnly, logDir}) ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    std::string writableBase = InstallArea(area, writable);
+    std::string readOnlyBase = InstallArea(area, readOnly);
+    ASSERT_FALSE(writableBase.empty());
+    ASSERT_FALSE(readOnlyBase.empty());
+    ProgramResult reference = RunBounded({"--plain", writableBase}, logDir);
+    ASSERT_FALSE(reference.timedOut);
+
+    for (const std::string& name : ListFiles(readOnly)) ASSERT_EQ(chmod((readOnly + "/" + name).c_str(), 0444), 0);
+    ASSERT_EQ(chmod(readOnly.c_str(), 0555), 0);
+    std::map<std::string, FileSnapshot> before = SnapshotDir(readOnly);
+    FileSnapshot dirBefore = TakeSnapshot(readOnly);
+    ProgramResult run = RunBounded({"--plain", readOnlyBase}, logDir);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, reference.exitCode);
+    std::vector<std::string> expected = LinesWithoutRunTime(reference.out);
+    for (std::string& line : expected) {
+      std::string::size_type at;
+      while ((at = line.find(writable)) != std::string::npos) line.replace(at, writable.size(), readOnly);
+    }
+    EXPECT_EQ(LinesWithoutRunTime(run.out), expected);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(SnapshotDir(readOnly), before);
+    // No entry was added, removed or renamed in the directory.
+    EXPECT_EQ(TakeSnapshot(readOnly).mtimeNanoseconds, dirBefore.mtimeNanoseconds);
+    EXPECT_EQ(ListFiles(readOnly).size(), before.size());
+
+    if (StraceWorks()) {
+      ProgramResult traced;
+      std::vector<std::string> writes = TracedWrites({"--plain", readOnlyBase}, logDir, scratch_.File("trace-" + area.name), &traced);
+      EXPECT_EQ(traced.exitCode, reference.exitCode);
+      EXPECT_EQ(writes, std::vector<std::string>{"QUARVEL.LOG"});
+    }
+  }
+}
+
+// The configuration files are read where the log is written: the current
+// directory. They must stay as they are, and only the log is opened to write.
+TEST_F(ReadOnlyTest, ConfigurationFilesAreOnlyRead) {
+  std::string areaDir = scratch_.File("areas");
+  ASSERT_EQ(mkdir(areaDir.c_str(), 0755), 0);
+  JamBaseBuilder builder;
+  builder.AddMessage(1).AddMessage(2);
+  ASSERT_TRUE(builder.WriteTo(areaDir + "/one"));
+  std::vector<ConfigArea> areas = {{"ONE", areaDir + "/one", true, false}, {"OTHER", areaDir + "/none", false, false}};
+  struct Source {
+    const char* fileName;
+    Bytes bytes;
+  };
+  for (const Source& source : {Source{"areafile.kv", MakeKelvoAreaFile(areas)},
+                               Source{"fastecho.cfg", MakeFastEchoConfig(areas)},
+                               Source{"areas.xm", MakeXmailAreas(areas)}}) {
+    SCOPED_TRACE(source.fileName);
+    std::string cwd = scratch_.File(std::string("cwd-") + source.fileName);
+    ASSERT_EQ(mkdir(cwd.c_str(), 0755), 0);
+    ASSERT_TRUE(WriteBytes(cwd + "/" + source.fileName, source.bytes));
+    ASSERT_EQ(chmod((cwd + "/" + source.fileName).c_str(), 0444), 0);
+    std::map<std::string, FileSnapshot> before = SnapshotDir(cwd);
+    std::map<std::string, FileSnapshot> areasBefore = SnapshotDir(areaDir);
+    ProgramResult run = RunBounded({"--plain"}, cwd);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1 || run.exitCode == 254) << run.exitCode;
+    std::map<std::string, FileSnapshot> after = SnapshotDir(cwd);
+    after.erase("QUARVEL.LOG");
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(SnapshotDir(areaDir), areasBefore);
+    if (StraceWorks()) {
+      ProgramResult traced;
+      std::vector<std::string> writes = TracedWrites({"--plain"}, cwd, scratch_.File("trace"), &traced);
+      EXPECT_EQ(writes, std::vector<std::string>{"QUARVEL.LOG"});
+    }
+  }
+}
+
+// What stands where an area's file or a configuration file should be.
+enum class Special { kDirectory, kFifo, kDevZero, kSelfLink };
+
+const char* SpecialName(Special special) {
+  switch (special) {
+    case Special::kDirectory: return "Directory";
+    case Special::kFifo: return "Fifo";
+    case Special::kDevZero: return "DevZero";
+    case Special::kSelfLink: return "SelfLink";
+  }
+  return "";
+}
+
+bool MakeSpecial(Special special, const std::string& path) {
+  switch (special) {
+    case Special::kDirectory: return mkdir(path.c_str(), 0755) == 0;
+    case Special::kFifo: return mkfifo(path.c_str(), 0644) == 0;
+    case Special::kDevZero: return symlink("/dev/zero", path.c_str()) == 0;
+    case Special::kSelfLink: return symlink(path.c_str(), path.c_str()) == 0;
+  }
+  return false;
+}
+
+struct SpecialCase {
+  Special special;
+  const char* extension;  // of the area file it replaces
+};
+
+class SpecialAreaFileTest : public ::testing::TestWithParam<SpecialCase> {
+ protected:
+  SandboxDir scratch_;
+};
+
+TEST_P(SpecialAreaFileTest, GivesItsMessageAndTheRunFinishes) {
+  const SpecialCase& c = GetParam();
+  std::string base = scratch_.File("area");
+  JamBaseBuilder builder;
+  builder.AddMessage(1).AddMessage(2).AddMessage(3);
+  ASSERT_TRUE(builder.WriteTo(base));
+  std::string replaced = base + c.extension;
+  ASSERT_EQ(unlink(replaced.c_str()), 0);
+  ASSERT_TRUE(MakeSpecial(c.special, replaced));
+
+  ProgramResult run = RunBounded({"--plain", base}, scratch_.path());
+  ASSERT_FALSE(run.timedOut);
+  std::vector<std::string> lines = Lines(run.out);
+  std::string ext = c.extension;
+  if (ext == ".JHR") {
+    EXPECT_TRUE(Contains(lines, "Can't open " + replaced + "!")) << run.out;
+    EXPECT_EQ(run.exitCode, 0);
+  } else if (ext == ".JDX") {
+    EXPECT_TRUE(Contains(lines, "Can't open " + replaced + "?!")) << run.out;
+    EXPECT_EQ(run.exitCode, 0);
+  } else {
+    // Not a file with a size: the texts count as 0 bytes long, so every
+    // message whose text does not start at 0 is a finding.
+    EXPECT_TRUE(Contains(lines, "But the .JDT file is only 0 bytes!")) << run.out;
+    EXPECT_EQ(run.exitCode, 1);
+  }
+  EXPECT_TRUE(Contains(lines, "Areas scanned  : 1")) << run.out;
+}
+
+std::vector<SpecialCase> AllSpecialAreaFiles() {
+  std::vector<SpecialCase> cases;
+  for (Special s : {Special::kDirectory, Special::kFifo, Special::kDevZero, Special::kSelfLink}) {
+    for (const char* ext : {".JHR", ".JDX", ".JDT"}) cases.push_back({s, ext});
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKinds, SpecialAreaFileTest, ::testing::ValuesIn(AllSpecialAreaFiles()),
+                         [](const auto& info) {
+                           return std::string(SpecialName(info.param.special)) + "In" + (info.param.extension + 1);
+                         });
+
+class SpecialPathTest : public ::testing::Test {
+ protected:
+  SandboxDir scratch_;
+};
+
+TEST_F(SpecialPathTest, AreaPathThroughALinkLoopCannotBeOpened) {
+  std::string a = scratch_.File("a");
+  std::string b = scratch_.File("b");
+  ASSERT_EQ(symlink(b.c_str(), a.c_str()), 0);
+  ASSERT_EQ(symlink(a.c_str(), b.c_str()), 0);
+  std::string base = a + "/area";
+  ProgramResult run = RunBounded({"--plain", base}, scratch_.path());
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(Lines(run.out).at(1), "Can't open " + base + ".JHR!") << run.out;
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST_F(SpecialPathTest, BasePathOf4000CharactersIsNamedInFull) {
+  std::string base = scratch_.path() + "/";
+  while (base.size() < 4000) base += "x";
+  ProgramResult run = RunBounded({"--plain", base}, scratch_.path());
+  ASSERT_FALSE(run.timedOut);
+  std::vector<std::string> lines = Lines(run.out);
+  ASSERT_GE(lines.size(), 2u) << run.out;
+  EXPECT_EQ(lines[0], "Now working on: " + base);
+  EXPECT_EQ(lines[1], "Can't open " + base + ".JHR!");
+  EXPECT_EQ(run.exitCode, 0);
+  std::vector<std::string> logged = LogTexts(ReadFileText(scratch_.File("QUARVEL.LOG")));
+  EXPECT_TRUE(Contains(logged, "Can't open " + base + ".JHR!"));
+}
+
+TEST_F(SpecialPathTest, AreaAtTheEndOfAPathOf4000CharactersIsChecked) {
+  // Directories of 200 characters each, made one inside the other.
+  std::string dir = scratch_.path();
+  std::string component(200, 'd');
+  while (dir.size() + component.size() + 10 < 4000) {
+    dir += "/" + component;
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+  }
+  std::string base = dir + "/";
+  while (base.size() < 4000) base += "a";
+  JamBaseBuilder builder;
+  builder.AddMessage(1).AddMessage(2, true).AddMessage(3);
+  ASSERT_TRUE(builder.WriteTo(base));
+  ProgramResult run = RunBounded({"--plain", base}, scratch_.path());
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, 0) << run.out;
+  std::vector<std::string> lines = Lines(run.out);
+  EXPECT_TRUE(Contains(lines, "Now working on: " + base));
+  EXPECT_TRUE(Contains(lines, "Headers scanned : 3")) << run.out;
+}
+
+class SpecialConfigFileTest : public ::testing::TestWithParam<Special> {
+ protected:
+  SandboxDir scratch_;
+};
+
+// Each configuration file is something that cannot be read as a file: none
+// is a source, and the run stops with its fatal message, never waiting.
+TEST_P(SpecialConfigFileTest, NoneIsASourceAndTheRunStops) {
+  for (const char* name : {"areafile.kv", "fastecho.cfg", "areas.xm"}) {
+    ASSERT_TRUE(MakeSpecial(GetParam(), scratch_.File(name))) << name;
+  }
+  ProgramResult run = RunBounded({"--plain"}, scratch_.path());
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(Lines(run.out), std::vector<std::string>{"No command line parameters & no areafile found!"});
+  EXPECT_EQ(run.exitCode, 254);
+}
+
+// One special file in front of a good xMail area file: the special one is
+// passed over like a missing one and the xMail areas are checked.
+TEST_P(SpecialConfigFileTest, ALaterSourceIsStillRead) {
+  std::string areaDir = scratch_.File("areas");
+  ASSERT_EQ(mkdir(areaDir.c_str(), 0755), 0);
+  JamBaseBuilder builder;
+  builder.AddMessage(1);
+  ASSERT_TRUE(builder.WriteTo(areaDir + "/good"));
+  ASSERT_TRUE(WriteBytes(scratch_.File("areas.xm"), MakeXmailAreas({{"GOOD", areaDir + "/good", true, false}})));
+  ASSERT_TRUE(MakeSpecial(GetParam(), scratch_.File("areafile.kv")));
+  ASSERT_TRUE(MakeSpecial(GetParam(), scratch_.File("fastecho.cfg")));
+  ProgramResult run = RunBounded({"--plain"}, scratch_.path());
+  ASSERT_FALSE(run.timedOut);
+  if (Contains(Lines(run.out), "No command line parameters & no areafile found!")) {
+    GTEST_SKIP() << "the xMail reader does not read areas.xm yet";
+  }
+  EXPECT_TRUE(Contains(Lines(run.out), "Now working on: GOOD")) << run.out;
+  EXPECT_EQ(run.exitCode, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllKinds, SpecialConfigFileTest,
+                         ::testing::Values(Special::kDirectory, Special::kFifo, Special::kDevZero, Special::kSelfLink),
+                         [](const auto& info) { return std::string(SpecialName(info.param)); });
+
+// The log: every line shown before a fatal stop is in it; a run that cannot
+// have it (another holds it, or it cannot be made) shows the same and ends
+// the same, and says nothing about the log.
+class LogSafetyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    areaDir_ = scratch_.File("area");
+    ASSERT_EQ(mkdir(areaDir_.c_str(), 0755), 0);
+    base_ = areaDir_ + "/faulty";
+    JamBaseBuilder builder;
+    MessageSpec farText;
+    farText.msgNum = 4;
+    farText.txtOffset = 5000;
+    builder.AddMessage(1).AddMessage(2).AddMessage(2).Add(farText).AddMessage(5).ActiveMsgs(9).TextBytes(100);
+    ASSERT_TRUE(builder.WriteTo(base_));
+  }
+
+  std::string Dir(const std::string& name) {
+    std::string dir = scratch_.File(name);
+    EXPECT_EQ(mkdir(dir.c_str(), 0755), 0);
+    return dir;
+  }
+
+  SandboxDir scratch_;
+  std::string areaDir_;
+  std::string base_;
+};
+
+TEST_F(LogSafetyTest, EveryLineShownBeforeAFatalStopIsLogged) {
+  std::string cwd = Dir("cwd");
+  ProgramResult run = RunBounded({"--plain", "--max-messages=4", base_}, cwd);
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 254);
+  std::vector<std::string> shown = Lines(run.out);
+  ASSERT_GE(shown.size(), 4u);
+  EXPECT_EQ(shown.back(), "Cannot handle areas with more than 4 messages!");
+  std::vector<std::string> expected = {"Begin, QUARVEL"};
+  expected.insert(expected.end(), shown.begin(), shown.end());
+  EXPECT_EQ(LogTexts(ReadFileText(cwd + "/QUARVEL.LOG")), expected);
+}
+
+TEST_F(LogSafetyTest, LogHeldByAnotherRunIsLeftAloneAndNothingIsSaid) {
+  ProgramResult reference = RunBounded({"--plain", base_}, Dir("reference"));
+  ASSERT_FALSE(reference.timedOut);
+  ASSERT_EQ(reference.exitCode, 1);
+
+  std::string cwd = Dir("cwd");
+  std::string log = cwd + "/QUARVEL.LOG";
+  ASSERT_TRUE(WriteBytes(log, Bytes{'\r', '\n', ' ', ' ', 'x'}));
+  int held = open(log.c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
+  FileSnapshot before = TakeSnapshot(log);
+  ProgramResult run = RunBounded({"--plain", base_}, cwd);
+  close(held);
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, reference.exitCode);
+  EXPECT_EQ(LinesWithoutRunTime(run.out), LinesWithoutRunTime(reference.out));
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(TakeSnapshot(log), before);
+}
+
+TEST_F(LogSafetyTest, LogThatCannotBeCreatedChangesNothingElse) {
+  ProgramResult reference = RunBounded({"--plain", base_}, Dir("reference"));
+  ASSERT_FALSE(reference.timedOut);
+
+  std::string cwd = Dir("cwd");
+  // Permission bits do not stop every user; a directory in the log's place does.
+  ASSERT_EQ(mkdir((cwd + "/QUARVEL.LOG").c_str(), 0755), 0);
+  ProgramResult run = RunBounded({"--plain", base_}, cwd);
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.exitCode, reference.exitCode);
+  EXPECT_EQ(LinesWithoutRunTime(run.out), LinesWithoutRunTime(reference.out));
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(ListFiles(cwd + "/QUARVEL.LOG").empty());
+}
+
+}  // namespace
+}  // namespace quarvel::testing

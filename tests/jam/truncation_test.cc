@@ -1,0 +1,212 @@
+// Real message bases cut one byte at a time, from their full length down to
+// nothing, and checked in-process after every cut: each check must finish
+// (or stop the way a fatal stop does), and never find more headers than the
+// file gives.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "driver/fatal_stop.h"
+#include "driver/message_log.h"
+#include "driver/run_totals.h"
+#include "jam/area_check.h"
+#include "jam/header_stream.h"
+#include "jam/index_window.h"
+#include "jam/jam_format.h"
+#include "screen/video_state.h"
+#include "support/file_snapshot.h"
+#include "support/jam_base_builder.h"
+
+namespace quarvel::testing {
+namespace {
+
+struct TruncationFatal {
+  std::string text;
+};
+
+[[noreturn]] void ThrowFatal(std::string_view text) { throw TruncationFatal{std::string(text)}; }
+
+struct CheckOutcome {
+  bool fatal = false;
+  std::string fatalText;
+  std::vector<std::string> messages;
+  RunTotals counts;  // what this one check added
+};
+
+class TruncationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitVideoWithSize(25, 80);
+    SetFatalHookForTesting(ThrowFatal);
+    SetMessageTap([this](std::string_view text) { messages_.emplace_back(text); });
+    SetMessageLimit(16000);
+  }
+  void TearDown() override {
+    SetMessageTap(nullptr);
+    SetFatalHookForTesting(nullptr);
+  }
+
+  CheckOutcome Check(const std::string& base) {
+    messages_.clear();
+    RunTotals before = runTotals;
+    CheckOutcome outcome;
+    try {
+      CheckArea(base);
+    } catch (const TruncationFatal& stop) {
+      outcome.fatal = true;
+      outcome.fatalText = stop.text;
+      ResetHeaderStream();
+      ResetIndexWindow();
+    }
+    outcome.messages = messages_;
+    outcome.counts.headersScanned = runTotals.headersScanned - before.headersScanned;
+    outcome.counts.headersActive = runTotals.headersActive - before.headersActive;
+    outcome.counts.headersDeleted = runTotals.headersDeleted - before.headersDeleted;
+    outcome.counts.errorsFound = runTotals.errorsFound - before.errorsFound;
+    return outcome;
+  }
+
+  SandboxDir dir_;
+
+ private:
+  std::vector<std::string> messages_;
+};
+
+std::string Samples() { return QUARVEL_SAMPLES_DIR; }
+
+// Header offsets of a whole .JHR, walked by the format's own rule.
+std::vector<std::uint64_t> HeaderOffsets(const Bytes& jhr) {
+  std::vector<std::uint64_t> offsets;
+  std::uint64_t at = kFirstHeaderOffset;
+  while (at + kMessageHeaderSize <= jhr.size()) {
+    offsets.push_back(at);
+    at += kMessageHeaderSize + DecodeFixed32(jhr.data() + at + kHeaderSubfieldLenOffset);
+  }
+  return offsets;
+}
+
+bool Contains(const std::vector<std::string>& messages, const std::string& text) {
+  return std::find(messages.begin(), messages.end(), text) != messages.end();
+}
+
+struct SampleArea {
+  const char* name;
+  const char* jhr;
+  const char* jdx;
+  const char* jdt;
+};
+
+class HeaderFileCut : public TruncationTest, public ::testing::WithParamInterface<SampleArea> {};
+
+TEST_P(HeaderFileCut, EveryLengthFinishesWithTheHeadersThatAreWhole) {
+  const SampleArea& sample = GetParam();
+  Bytes full = ReadBytes(Samples() + "/" + sample.jhr);
+  ASSERT_GT(full.size(), kFixedHeaderSize);
+  std::string base = dir_.File("area");
+  ASSERT_TRUE(CopyFileBytes(Samples() + "/" + sample.jdx, base + ".JDX"));
+  ASSERT_TRUE(CopyFileBytes(Samples() + "/" + sample.jdt, base + ".JDT"));
+  std::vector<std::uint64_t> offsets = HeaderOffsets(full);
+  ASSERT_FALSE(offsets.empty());
+
+  std::uint32_t previousScanned = 0xFFFFFFFFu;
+  for (std::size_t length = full.size() + 1; length-- > 0;) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    Bytes cut(full.begin(), full.begin() + static_cast<long>(length));
+    ASSERT_TRUE(WriteBytes(base + ".JHR", cut));
+    CheckOutcome outcome = Check(base);
+    ASSERT_FALSE(outcome.fatal) << outcome.fatalText;
+
+    if (length < kFixedHeaderSize) {
+      EXPECT_EQ(outcome.messages, std::vector<std::string>{"Error reading JAM header from " + base + ".JHR!"});
+      EXPECT_EQ(outcome.counts.errorsFound, 1u);
+      EXPECT_EQ(outcome.counts.headersScanned, 0u);
+      continue;
+    }
+    // A header is met exactly when its 76-byte fixed part lies in the file.
+    std::uint32_t whole = 0;
+    for (std::uint64_t offset : offsets) whole += offset + kMessageHeaderSize <= length ? 1 : 0;
+    EXPECT_EQ(outcome.counts.headersScanned, whole);
+    EXPECT_LE(outcome.counts.headersScanned, previousScanned);
+    EXPECT_EQ(outcome.counts.headersActive + outcome.counts.headersDeleted, outcome.counts.headersScanned);
+    previousScanned = outcome.counts.headersScanned;
+    // The next header's place holds 1 to 75 bytes: the truncated tail notice.
+    bool tail = whole < offsets.size() && offsets[whole] < length;
+    EXPECT_EQ(Contains(outcome.messages, "Possibly trailing data in Header file?"), tail);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RealBases, HeaderFileCut,
+                         ::testing::Values(SampleArea{"general", "general.jhr", "general.jdx", "general.jdt"},
+                                           SampleArea{"elebbs", "elebbs.jhr", "elebbs.jdx", "elebbs.jdt"},
+                                           SampleArea{"ra", "ra.jhr", "ra..jdx", "ra.jdt"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class IndexFileCut : public TruncationTest, public ::testing::WithParamInterface<SampleArea> {};
+
+TEST_P(IndexFileCut, MissingRecordsAreFindingsAndTheScanIsWhole) {
+  const SampleArea& sample = GetParam();
+  Bytes full = ReadBytes(Samples() + "/" + sample.jdx);
+  ASSERT_FALSE(full.empty());
+  std::string base = dir_.File("area");
+  ASSERT_TRUE(CopyFileBytes(Samples() + "/" + sample.jhr, base + ".JHR"));
+  ASSERT_TRUE(CopyFileBytes(Samples() + "/" + sample.jdt, base + ".JDT"));
+  ASSERT_TRUE(WriteBytes(base + ".JDX", full));
+  CheckOutcome whole = Check(base);
+  ASSERT_FALSE(whole.fatal);
+  ASSERT_GT(whole.counts.headersActive, 0u);
+
+  std::uint32_t previousErrors = 0;
+  for (std::size_t length = full.size() + 1; length-- > 0;) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    ASSERT_TRUE(WriteBytes(base + ".JDX", Bytes(full.begin(), full.begin() + static_cast<long>(length))));
+    CheckOutcome outcome = Check(base);
+    ASSERT_FALSE(outcome.fatal) << outcome.fatalText;
+    // The headers do not depend on the index; only the findings do, and a
+    // shorter index never finds fewer faults.
+    EXPECT_EQ(outcome.counts.headersScanned, whole.counts.headersScanned);
+    EXPECT_EQ(outcome.counts.headersActive, whole.counts.headersActive);
+    EXPECT_GE(outcome.counts.errorsFound, previousErrors);
+    EXPECT_LE(outcome.counts.errorsFound, whole.counts.errorsFound + whole.counts.headersActive);
+    previousErrors = outcome.counts.errorsFound;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(RealBases, IndexFileCut,
+                         ::testing::Values(SampleArea{"general", "general.jhr", "general.jdx", "general.jdt"},
+                                           SampleArea{"elebbs", "elebbs.jhr", "elebbs.jdx", "elebbs.jdt"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The large real base, cut at every length around the first chunk
+// boundaries of the header stream and at a coarse step elsewhere.
+TEST_F(TruncationTest, LargeRealBaseCutAroundChunkBoundaries) {
+  Bytes full = ReadBytes(Samples() + "/BLOG-MTW.jhr");
+  ASSERT_GT(full.size(), 100000u);
+  std::string base = dir_.File("blog");
+  ASSERT_TRUE(CopyFileBytes(Samples() + "/BLOG-MTW.jdx", base + ".JDX"));
+  // The texts are not among the samples; a file of their length stands in.
+  ASSERT_TRUE(WriteBytes(base + ".JDT", Bytes()));
+  ASSERT_EQ(truncate((base + ".JDT").c_str(), 11727327), 0);
+  std::vector<std::uint64_t> offsets = HeaderOffsets(full);
+  std::vector<std::size_t> lengths;
+  for (std::size_t chunk = 1; chunk <= 3; ++chunk) {
+    std::size_t boundary = kFirstHeaderOffset + chunk * 16000;
+    for (std::size_t l = boundary - 160; l <= boundary + 160; ++l) lengths.push_back(l);
+  }
+  for (std::size_t l = 0; l <= full.size(); l += 99991) lengths.push_back(l);
+  lengths.push_back(full.size());
+  for (std::size_t length : lengths) {
+    SCOPED_TRACE("length " + std::to_string(length));
+    ASSERT_TRUE(WriteBytes(base + ".JHR", Bytes(full.begin(), full.begin() + static_cast<long>(length))));
+    CheckOutcome outcome = Check(base);
+    ASSERT_FALSE(outcome.fatal) << outcome.fatalText;
+    std::uint32_t whole = 0;
+    for (std::uint64_t offset : offsets) whole += offset + kMessageHeaderSize <= length ? 1 : 0;
+    EXPECT_EQ(outcome.counts.headersScanned, whole);
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::testing

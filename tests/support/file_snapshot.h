@@ -1,0 +1,52 @@
+// What a test needs to show that a run left files alone: a private scratch
+// directory that can be made read-only and is still removed afterwards, and
+// a snapshot of a file's bytes and times to compare before and after.
+#ifndef QUARVEL_TESTS_SUPPORT_FILE_SNAPSHOT_H_
+#define QUARVEL_TESTS_SUPPORT_FILE_SNAPSHOT_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quarvel::testing {
+
+// A fresh directory under the system's temporary directory (or under
+// `parent`), removed with everything in it, read-only parts included, when
+// the object goes.
+class SandboxDir {
+ public:
+  explicit SandboxDir(const std::string& parent = "");
+  ~SandboxDir();
+  SandboxDir(const SandboxDir&) = delete;
+  SandboxDir& operator=(const SandboxDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Removes `path` and everything below it, making directories writable first.
+void RemoveTree(const std::string& path);
+
+// Copies one file's bytes. Returns false on failure.
+bool CopyFileBytes(const std::string& from, const std::string& to);
+
+// The bytes (all of them), size, mode and modification time of a file as
+// lstat and a read see them; equal snapshots mean nothing was changed.
+struct FileSnapshot {
+  bool exists = false;
+  std::vector<std::uint8_t> bytes;
+  std::uint32_t mode = 0;
+  std::int64_t mtimeNanoseconds = 0;
+  std::int64_t ctimeNanoseconds = 0;
+  bool operator==(const FileSnapshot&) const = default;
+};
+FileSnapshot TakeSnapshot(const std::string& path);
+
+// The regular files directly in `dir`, sorted by name.
+std::vector<std::string> ListFiles(const std::string& dir);
+
+}  // namespace quarvel::testing
+
+#endif  // QUARVEL_TESTS_SUPPORT_FILE_SNAPSHOT_H_

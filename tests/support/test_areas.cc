@@ -1,0 +1,125 @@
+#include "support/test_areas.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+
+#include "support/file_snapshot.h"
+#include "support/jam_base_builder.h"
+#include "support/run_program.h"
+
+namespace quarvel::testing {
+
+namespace {
+
+bool HasSuffixIgnoringCase(const std::string& name, const std::string& suffix) {
+  if (name.size() < suffix.size()) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    char a = name[name.size() - suffix.size() + i];
+    char b = suffix[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + 32);
+    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b + 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+// Every base in `dir` found by its header file, with the files that share
+// its base name.
+void AddAreasOf(const std::string& dir, const std::string& prefix, std::vector<TestArea>& areas) {
+  std::vector<std::string> names = ListFiles(dir);
+  for (const std::string& name : names) {
+    if (!HasSuffixIgnoringCase(name, ".jhr")) continue;
+    TestArea area;
+    area.baseName = name.substr(0, name.size() - 4);
+    area.name = prefix + area.baseName;
+    for (const std::string& other : names) {
+      if (other.size() == name.size() && other.compare(0, area.baseName.size() + 1, area.baseName + ".") == 0) {
+        area.files.push_back(dir + "/" + other);
+      }
+    }
+    areas.push_back(area);
+  }
+}
+
+TestArea WriteFixture(const std::string& dir, const std::string& name, const JamBaseBuilder& builder) {
+  builder.WriteTo(dir + "/" + name);
+  return TestArea{"fixture-" + name, name, {dir + "/" + name + ".JHR", dir + "/" + name + ".JDX", dir + "/" + name + ".JDT"}};
+}
+
+}  // namespace
+
+std::vector<TestArea> CollectTestAreas(const std::string& fixtureDir) {
+  std::vector<TestArea> areas;
+  AddAreasOf(QUARVEL_SAMPLES_DIR, "sample-", areas);
+  // RemoteAccess names its index "ra..jdx"; the area's own files stay as they are.
+  for (TestArea& area : areas) {
+    if (area.baseName == "ra") area.files.push_back(std::string(QUARVEL_SAMPLES_DIR) + "/ra..jdx");
+  }
+  std::string examples = std::string(QUARVEL_SOURCE_DIR) + "/examples";
+  struct stat st;
+  if (stat(examples.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    AddAreasOf(examples, "example-", areas);
+    if (DIR* dir = opendir(examples.c_str())) {
+      std::vector<std::string> subdirs;
+      while (struct dirent* entry = readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != ".." && stat((examples + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+          subdirs.push_back(name);
+        }
+      }
+      closedir(dir);
+      std::sort(subdirs.begin(), subdirs.end());
+      for (const std::string& sub : subdirs) AddAreasOf(examples + "/" + sub, "example-" + sub + "-", areas);
+    }
+  }
+
+  JamBaseBuilder clean;
+  for (std::uint32_t n = 1; n <= 8; ++n) clean.AddMessage(n, n == 5);
+  areas.push_back(WriteFixture(fixtureDir, "clean", clean));
+
+  JamBaseBuilder faults;
+  MessageSpec farText;
+  farText.msgNum = 3;
+  farText.txtOffset = 90000;
+  MessageSpec wrongIndex;
+  wrongIndex.msgNum = 4;
+  wrongIndex.overrideIndexOffset = true;
+  wrongIndex.indexOffset = 3;
+  faults.AddMessage(1).AddMessage(2).AddMessage(2).Add(farText).Add(wrongIndex).ActiveMsgs(7).TextBytes(100);
+  areas.push_back(WriteFixture(fixtureDir, "faults", faults));
+
+  JamBaseBuilder badSignature;
+  MessageSpec bad;
+  bad.msgNum = 3;
+  bad.badSignature = true;
+  badSignature.AddMessage(1).AddMessage(2).Add(bad).AddMessage(4);
+  areas.push_back(WriteFixture(fixtureDir, "badsig", badSignature));
+
+  Bytes shortHeader = EncodeFixedHeader(1, 0);
+  shortHeader.resize(500);
+  WriteBytes(fixtureDir + "/short.JHR", shortHeader);
+  WriteBytes(fixtureDir + "/short.JDX", Bytes());
+  areas.push_back(TestArea{"fixture-short", "short", {fixtureDir + "/short.JHR", fixtureDir + "/short.JDX"}});
+  return areas;
+}
+
+std::string InstallArea(const TestArea& area, const std::string& dir) {
+  for (const std::string& file : area.files) {
+    std::string name = file.substr(file.rfind('/') + 1);
+    if (!CopyFileBytes(file, dir + "/" + name)) return "";
+  }
+  return dir + "/" + area.baseName;
+}
+
+std::vector<std::string> LinesWithoutRunTime(const std::string& out) {
+  std::vector<std::string> lines = Lines(out);
+  lines.erase(std::remove_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.rfind("Done! Total runtime: ", 0) == 0; }),
+              lines.end());
+  return lines;
+}
+
+}  // namespace quarvel::testing

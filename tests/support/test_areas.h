@@ -1,0 +1,33 @@
+// The message bases the end-to-end safety tests run on: the real sample
+// bases, the example areas when they have been generated, and small bases
+// built byte by byte with one fault each. Each is a set of files that a test
+// copies where it needs them.
+#ifndef QUARVEL_TESTS_SUPPORT_TEST_AREAS_H_
+#define QUARVEL_TESTS_SUPPORT_TEST_AREAS_H_
+
+#include <string>
+#include <vector>
+
+namespace quarvel::testing {
+
+struct TestArea {
+  std::string name;                // unique, usable as a file name
+  std::string baseName;            // the base path's last part, as the files are named
+  std::vector<std::string> files;  // full paths of its files (any of .JHR, .JDX, .JDT, ...)
+};
+
+// Writes the built fixture areas into `fixtureDir` and returns them with
+// the sample and example areas.
+std::vector<TestArea> CollectTestAreas(const std::string& fixtureDir);
+
+// Copies the files of `area` into `dir`, keeping their names; returns the
+// base path (dir + "/" + baseName), or "" when a copy failed.
+std::string InstallArea(const TestArea& area, const std::string& dir);
+
+// The lines of a run's standard output without the run-time line, whose
+// number of seconds differs from run to run.
+std::vector<std::string> LinesWithoutRunTime(const std::string& out);
+
+}  // namespace quarvel::testing
+
+#endif  // QUARVEL_TESTS_SUPPORT_TEST_AREAS_H_
