@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "jam/header_stream.h"
 #include "jam/jam_format.h"
 #include "support/jam_base_builder.h"
 
@@ -71,9 +72,10 @@ void AreaSeeds(const std::string& samples) {
          PackArea(ReadBytes(samples + "/" + s.jhr), ReadBytes(samples + "/" + s.jdx),
                   ReadBytes(samples + "/" + s.jdt)));
   }
-  // The front of a large real base: more than one 16000-byte chunk of headers.
+  // The front of a large real base: more than one chunk of headers.
   Emit("area_check_fuzzer", "sample-blog-mtw-front",
-       PackArea(Prefix(ReadBytes(samples + "/BLOG-MTW.jhr"), 24000), Prefix(ReadBytes(samples + "/BLOG-MTW.jdx"), 800),
+       PackArea(Prefix(ReadBytes(samples + "/BLOG-MTW.jhr"), quarvel::kHeaderChunkSize + 8000),
+                Prefix(ReadBytes(samples + "/BLOG-MTW.jdx"), 4000),
                 Bytes(64, 'T')));
 
   JamBaseBuilder clean;
@@ -112,11 +114,11 @@ void AreaSeeds(const std::string& samples) {
   JamBaseBuilder chunks;
   MessageSpec longSubfields;
   longSubfields.msgNum = 1;
-  longSubfields.subfields = Bytes(15000, 0x20);
+  longSubfields.subfields = Bytes(quarvel::kHeaderChunkSize - 1000, 0x20);
   MessageSpec straddle;
   straddle.msgNum = 2;
   // The third header starts 30 bytes before the end of the first chunk.
-  straddle.subfields = Bytes((1024 + 16000 - 30) - (1024 + 76 + 15000 + 76), 0x21);
+  straddle.subfields = Bytes(1000 - 30 - 2 * 76, 0x21);
   chunks.Add(longSubfields).Add(straddle).AddMessage(3).AddMessage(4);
   EmitBuilt("chunk-boundaries", chunks);
 

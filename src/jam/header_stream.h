@@ -1,7 +1,7 @@
 // The message headers of one .JHR file, in file order, each with its offset.
-// The file is read in chunks of up to 16000 bytes; subfields are skipped
-// without being read, inside a chunk by moving on and beyond it by seeking.
-// There is one stream in the program.
+// The file is read in chunks; subfields are skipped without being read,
+// inside a chunk by moving on and beyond it by reading the next chunk from
+// the next header's offset. There is one stream in the program.
 #ifndef QUARVEL_JAM_HEADER_STREAM_H_
 #define QUARVEL_JAM_HEADER_STREAM_H_
 
@@ -12,7 +12,11 @@
 
 namespace quarvel {
 
-constexpr std::size_t kHeaderChunkSize = 16000;
+// The chunk size decides nothing but speed: every header is delivered at the
+// same offset, and trailing data is found the same way, whatever it is. At
+// 64 KiB a check costs little more than reading the files; at 16000 bytes
+// (DOS's heap block) the number of reads alone added about a third.
+constexpr std::size_t kHeaderChunkSize = 65536;
 
 // Copies the next header's 76-byte fixed part into `header` and returns its
 // offset in the file, or 0 when there are no more headers. On the first call

@@ -108,11 +108,11 @@ TEST_F(HeaderStreamTest, EveryTrailingLengthFromOneTo75IsTrailingData) {
 }
 
 // Lays the second header so that it starts `shift` bytes before the end of
-// the first 16000-byte chunk (which begins at offset 1024).
+// the first chunk (which begins at offset 1024).
 TEST_F(HeaderStreamTest, HeadersAroundTheChunkEdgeAreDeliveredWhole) {
   for (int shift : {-1, 0, 1, 2, 38, 75, 76, 77, 100}) {
     SCOPED_TRACE(shift);
-    std::uint32_t first = static_cast<std::uint32_t>(16000 - 76 - shift);
+    std::uint32_t first = static_cast<std::uint32_t>(kHeaderChunkSize - 76 - shift);
     Bytes jhr = HeadersWithSubfields({first, 5, 7});
     StreamResult result = Stream(jhr);
     ASSERT_EQ(result.offsets.size(), 3u);
@@ -123,12 +123,13 @@ TEST_F(HeaderStreamTest, HeadersAroundTheChunkEdgeAreDeliveredWhole) {
 }
 
 TEST_F(HeaderStreamTest, SubfieldsReachingPastTheChunkAreSkippedBySeeking) {
-  // 20000 and 70000 subfield bytes: both beyond a chunk, the second beyond
-  // what 16 bits can count.
-  Bytes jhr = HeadersWithSubfields({20000, 70000, 0, 3});
+  // Subfields longer than a chunk, the second also beyond what 16 bits count.
+  const std::uint32_t a = kHeaderChunkSize + 20000;
+  const std::uint32_t b = kHeaderChunkSize + 70000;
+  Bytes jhr = HeadersWithSubfields({a, b, 0, 3});
   StreamResult result = Stream(jhr);
   EXPECT_EQ(result.offsets,
-            (std::vector<std::uint32_t>{1024, 1024 + 76 + 20000, 1024 + 2 * 76 + 90000, 1024 + 3 * 76 + 90000}));
+            (std::vector<std::uint32_t>{1024, 1024 + 76 + a, 1024 + 2 * 76 + a + b, 1024 + 3 * 76 + a + b}));
   EXPECT_TRUE(messages().empty());
 }
 

@@ -192,7 +192,7 @@ TEST_F(TruncationTest, LargeRealBaseCutAroundChunkBoundaries) {
   std::vector<std::uint64_t> offsets = HeaderOffsets(full);
   std::vector<std::size_t> lengths;
   for (std::size_t chunk = 1; chunk <= 3; ++chunk) {
-    std::size_t boundary = kFirstHeaderOffset + chunk * 16000;
+    std::size_t boundary = kFirstHeaderOffset + chunk * kHeaderChunkSize;
     for (std::size_t l = boundary - 160; l <= boundary + 160; ++l) lengths.push_back(l);
   }
   for (std::size_t l = 0; l <= full.size(); l += 99991) lengths.push_back(l);
