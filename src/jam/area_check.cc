@@ -57,8 +57,6 @@ void SyncAreaFields() {
   if (scan.deleted != 0) WriteNumberField(kAreaHeadersDeleted, scan.deleted, "     ");
 }
 
-void Report(const std::string& text) { ShowMessage(text); }
-
 // The two parallel tables of the active headers met so far, in scan order,
 // with a hash index over the numbers for the duplicate search.
 class ActiveHeaderTables {
@@ -119,9 +117,9 @@ void ReportDuplicates(ActiveHeaderTables& tables, const JamMessageHeader& header
   }
   std::reverse(positions.begin(), positions.end());
   for (std::uint32_t i : positions) {
-    Report(FormatMessage("Warning! Found active header with MsgNum %lu at offset %lu, while",
+    ShowMessage(FormatMessage("Warning! Found active header with MsgNum %lu at offset %lu, while",
                          static_cast<unsigned long>(header.MsgNum()), static_cast<unsigned long>(offset)));
-    Report(FormatMessage("this number was also found in header at offset %lu!",
+    ShowMessage(FormatMessage("this number was also found in header at offset %lu!",
                          static_cast<unsigned long>(tables.OffsetAt(i))));
     ++scan.errors;
   }
@@ -133,14 +131,14 @@ void ReportDuplicates(ActiveHeaderTables& tables, const JamMessageHeader& header
 void CheckActiveHeader(platform::FileHandle jdx, const JamFixedHeader& fixed, const JamMessageHeader& header,
                        std::uint32_t offset, std::uint32_t jdtSize, std::uint32_t indexRecords) {
   if (header.TxtOffset() > jdtSize) {
-    Report(FormatMessage("Message at offset %lu has a TxtOffset of %lu", static_cast<unsigned long>(offset),
+    ShowMessage(FormatMessage("Message at offset %lu has a TxtOffset of %lu", static_cast<unsigned long>(offset),
                          static_cast<unsigned long>(header.TxtOffset())));
-    Report(FormatMessage("But the .JDT file is only %lu bytes!", static_cast<unsigned long>(jdtSize)));
+    ShowMessage(FormatMessage("But the .JDT file is only %lu bytes!", static_cast<unsigned long>(jdtSize)));
     ++scan.errors;
     return;
   }
   if (header.MsgNum() < fixed.BaseMsgNum()) {
-    Report(FormatMessage("Message at offset %lu has msgnum #%lu, BaseMsgNum is %lu!",
+    ShowMessage(FormatMessage("Message at offset %lu has msgnum #%lu, BaseMsgNum is %lu!",
                          static_cast<unsigned long>(offset), static_cast<unsigned long>(header.MsgNum()),
                          static_cast<unsigned long>(fixed.BaseMsgNum())));
     ++scan.errors;
@@ -150,7 +148,7 @@ void CheckActiveHeader(platform::FileHandle jdx, const JamFixedHeader& fixed, co
   // to 4294967295 and the lookup below reports the missing record.
   std::uint32_t highest = fixed.BaseMsgNum() + indexRecords - 1;
   if (header.MsgNum() > highest) {
-    Report(FormatMessage("Message at offset %lu has msgnum #%lu, Highest should be %lu!",
+    ShowMessage(FormatMessage("Message at offset %lu has msgnum #%lu, Highest should be %lu!",
                          static_cast<unsigned long>(offset), static_cast<unsigned long>(header.MsgNum()),
                          static_cast<unsigned long>(highest)));
     ++scan.errors;
@@ -158,14 +156,14 @@ void CheckActiveHeader(platform::FileHandle jdx, const JamFixedHeader& fixed, co
   }
   JamIndexRecord record;
   if (LookupIndexRecord(jdx, &header, &fixed, &record) == -1) {
-    Report("Error reading index!");
+    ShowMessage("Error reading index!");
     ++scan.errors;
     return;
   }
   if (record.HdrOffset() != offset) {
-    Report(FormatMessage("Warning! Found active message header with MsgNum #%lu at",
+    ShowMessage(FormatMessage("Warning! Found active message header with MsgNum #%lu at",
                          static_cast<unsigned long>(header.MsgNum())));
-    Report(FormatMessage("Offset %lu, but the equivalent .JDX entry .HdrOffset set to: %lu",
+    ShowMessage(FormatMessage("Offset %lu, but the equivalent .JDX entry .HdrOffset set to: %lu",
                          static_cast<unsigned long>(offset), static_cast<unsigned long>(record.HdrOffset())));
     ++scan.errors;
   }
@@ -190,7 +188,7 @@ void ScanHeaders(platform::FileHandle jhr, platform::FileHandle jdx, const JamFi
   JamMessageHeader header;
   while (std::uint32_t offset = NextHeader(jhr, &header)) {
     if (!header.HasValidSignature()) {
-      Report("Invalid JAM signature found!");
+      ShowMessage("Invalid JAM signature found!");
       ++scan.errors;
       break;
     }
@@ -241,11 +239,11 @@ void CheckArea(const std::string& basePath) {
 
   platform::FileHandle jhr = platform::OpenForReading(jhrName);
   if (jhr == platform::kNoFile) {
-    Report(FormatMessage("Can't open %s!", jhrName.c_str()));
+    ShowMessage(FormatMessage("Can't open %s!", jhrName.c_str()));
   } else {
     platform::FileHandle jdx = platform::OpenForReading(jdxName);
     if (jdx == platform::kNoFile) {
-      Report(FormatMessage("Can't open %s?!", jdxName.c_str()));
+      ShowMessage(FormatMessage("Can't open %s?!", jdxName.c_str()));
       platform::CloseFile(jhr);
     } else {
       // Both sizes are taken once, before the scan: a tosser may be writing.
@@ -255,18 +253,18 @@ void CheckArea(const std::string& basePath) {
       JamFixedHeader fixed;
       long long n = platform::ReadFile(jhr, fixed.bytes, kFixedHeaderSize);
       if (n != static_cast<long long>(kFixedHeaderSize)) {
-        Report(FormatMessage("Error reading JAM header from %s!", jhrName.c_str()));
+        ShowMessage(FormatMessage("Error reading JAM header from %s!", jhrName.c_str()));
         scan.errors = 1;
       } else if (!fixed.HasValidSignature()) {
-        Report(FormatMessage("Invalid JAM signature in %s!", jhrName.c_str()));
+        ShowMessage(FormatMessage("Invalid JAM signature in %s!", jhrName.c_str()));
         scan.errors = 1;
       } else {
         ScanHeaders(jhr, jdx, fixed, jdtSize, indexRecords);
         ResetHeaderStream();
         LookupIndexRecord(platform::kNoFile, nullptr, nullptr, nullptr);
         if (fixed.ActiveMsgs() != scan.activeCount) {
-          Report(FormatMessage("Expected active (JHR.ActiveMsgs): %lu", static_cast<unsigned long>(fixed.ActiveMsgs())));
-          Report(FormatMessage("Found active   : %lu", static_cast<unsigned long>(scan.activeCount)));
+          ShowMessage(FormatMessage("Expected active (JHR.ActiveMsgs): %lu", static_cast<unsigned long>(fixed.ActiveMsgs())));
+          ShowMessage(FormatMessage("Found active   : %lu", static_cast<unsigned long>(scan.activeCount)));
           ++scan.errors;
         }
       }

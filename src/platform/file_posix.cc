@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/terminal.h"
 
 namespace quarvel::platform {
 
@@ -69,12 +70,15 @@ FileHandle OpenForReading(const std::string& path) {
   return fd;
 }
 
-long long ReadFile(FileHandle file, void* buffer, std::size_t count) {
-  if (file < 0) return -1;
+namespace {
+
+// Repeats `readSome(done)` (a read of the bytes from `done` on) until `count`
+// bytes have arrived or the file ends. Returns the bytes read, or -1.
+template <typename ReadSome>
+long long ReadFully(std::size_t count, ReadSome readSome) {
   std::size_t done = 0;
-  char* out = static_cast<char*>(buffer);
   while (done < count) {
-    ssize_t n = read(file, out + done, count - done);
+    ssize_t n = readSome(done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return -1;
@@ -85,20 +89,20 @@ long long ReadFile(FileHandle file, void* buffer, std::size_t count) {
   return static_cast<long long>(done);
 }
 
+}  // namespace
+
+long long ReadFile(FileHandle file, void* buffer, std::size_t count) {
+  if (file < 0) return -1;
+  char* out = static_cast<char*>(buffer);
+  return ReadFully(count, [&](std::size_t done) { return read(file, out + done, count - done); });
+}
+
 long long ReadFileAt(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count) {
   if (file < 0 || offset > static_cast<std::uint64_t>(INT64_MAX) - count) return -1;
-  std::size_t done = 0;
   char* out = static_cast<char*>(buffer);
-  while (done < count) {
-    ssize_t n = pread(file, out + done, count - done, static_cast<off_t>(offset + done));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return static_cast<long long>(done);
+  return ReadFully(count, [&](std::size_t done) {
+    return pread(file, out + done, count - done, static_cast<off_t>(offset + done));
+  });
 }
 
 long long SeekFile(FileHandle file, std::uint64_t offset) {
@@ -146,18 +150,7 @@ FileHandle OpenForAppendLocked(const std::string& path) {
 
 bool WriteFile(FileHandle file, const void* data, std::size_t count) {
   if (file < 0) return false;
-  const char* in = static_cast<const char*>(data);
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t n = write(file, in + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
+  return WriteAllToFd(file, std::string_view(static_cast<const char*>(data), count));
 }
 
 }  // namespace quarvel::platform
