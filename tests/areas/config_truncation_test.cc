@@ -15,6 +15,7 @@
 #include "screen/video_state.h"
 #include "support/area_file_writer.h"
 #include "support/file_snapshot.h"
+#include "support/temp_dir.h"
 
 namespace quarvel::testing {
 namespace {
@@ -67,7 +68,7 @@ class ConfigFileCut : public ::testing::TestWithParam<ConfigFormat> {
     SetFatalHookForTesting(ThrowFatal);
   }
   void TearDown() override { SetFatalHookForTesting(nullptr); }
-  SandboxDir dir_;
+  TempDir dir_;
 };
 
 TEST_P(ConfigFileCut, EveryLengthReturnsWithNoMoreAreasThanTheWholeFile) {

@@ -10,6 +10,7 @@
 #include "driver/message_log.h"
 #include "screen/video_state.h"
 #include "support/config_file_builder.h"
+#include "support/temp_dir.h"
 
 namespace quarvel {
 namespace {
@@ -59,7 +60,7 @@ class FastEchoReaderTest : public ::testing::Test {
     }
   }
 
-  testing::ScratchDir dir_;
+  testing::TempDir dir_;
   AreaList list_;
   std::vector<std::string> messages_;
 };

@@ -11,6 +11,7 @@
 #include "driver/message_log.h"
 #include "screen/video_state.h"
 #include "support/config_file_builder.h"
+#include "support/temp_dir.h"
 
 namespace quarvel {
 namespace {
@@ -43,7 +44,7 @@ class KelvoReaderTest : public ::testing::Test {
     return ReadKelvoAreaFile(list_, dir_.File("areafile.kv"));
   }
 
-  testing::ScratchDir dir_;
+  testing::TempDir dir_;
   AreaList list_;
   std::vector<std::string> messages_;
 };

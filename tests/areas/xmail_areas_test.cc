@@ -10,6 +10,7 @@
 #include "driver/message_log.h"
 #include "screen/video_state.h"
 #include "support/config_file_builder.h"
+#include "support/temp_dir.h"
 
 namespace quarvel {
 namespace {
@@ -34,7 +35,7 @@ class XmailReaderTest : public ::testing::Test {
     return ReadXmailAreas(list_, dir_.File("areas.xm"));
   }
 
-  testing::ScratchDir dir_;
+  testing::TempDir dir_;
   AreaList list_;
   std::vector<std::string> messages_;
 };

@@ -12,6 +12,7 @@
 
 #include "support/config_file_builder.h"
 #include "support/jam_base_builder.h"
+#include "support/temp_dir.h"
 
 namespace quarvel {
 namespace {
@@ -42,29 +43,29 @@ std::string Slurp(const std::string& path) {
   return out.str();
 }
 
-using testing::ScratchDir;
+using testing::TempDir;
 
 // A clean base of `messages` active messages at `name` in `dir`.
-void MakeBase(const ScratchDir& dir, const std::string& name, std::uint32_t messages) {
+void MakeBase(const TempDir& dir, const std::string& name, std::uint32_t messages) {
   testing::JamBaseBuilder builder;
   for (std::uint32_t n = 1; n <= messages; ++n) builder.AddMessage(n);
   ASSERT_TRUE(builder.WriteTo(dir.File(name)));
 }
 
 // A base whose fixed header claims one active message more than it holds.
-void MakeBadBase(const ScratchDir& dir, const std::string& name) {
+void MakeBadBase(const TempDir& dir, const std::string& name) {
   testing::JamBaseBuilder builder;
   builder.AddMessage(1).ActiveMsgs(2);
   ASSERT_TRUE(builder.WriteTo(dir.File(name)));
 }
 
-void Write(const ScratchDir& dir, const std::string& name, const Bytes& bytes) {
+void Write(const TempDir& dir, const std::string& name, const Bytes& bytes) {
   ASSERT_TRUE(testing::WriteBytes(dir.File(name), bytes));
 }
 
 // Runs the program without a base path, in line mode, with `dir` as the
 // current directory.
-RunResult RunQuarvelIn(const ScratchDir& dir) {
+RunResult RunQuarvelIn(const TempDir& dir) {
   RunResult result;
   std::string command = "cd '" + dir.path() + "' && '" QUARVEL_BINARY "' --plain > stdout.txt 2> stderr.txt";
   int status = std::system(command.c_str());
@@ -98,7 +99,7 @@ std::vector<std::string> Matching(const std::vector<std::string>& lines, const s
 const std::vector<std::string> kSourceLines = {"Reading ", "Error reading", "No ", "Now working on: "};
 
 TEST(ConfigSourcesTest, NoSourceIsFatal) {
-  ScratchDir dir;
+  TempDir dir;
   RunResult run = RunQuarvelIn(dir);
   EXPECT_EQ(run.exitCode, 254);
   const std::vector<std::string> expected = {"No command line parameters & no areafile found!"};
@@ -107,7 +108,7 @@ TEST(ConfigSourcesTest, NoSourceIsFatal) {
 }
 
 TEST(ConfigSourcesTest, KelvoAreasAreCheckedInFileOrderAndLaterSourcesIgnored) {
-  ScratchDir dir;
+  TempDir dir;
   MakeBase(dir, "net", 3);
   MakeBase(dir, "local", 2);
   MakeBadBase(dir, "broken");
@@ -133,7 +134,7 @@ TEST(ConfigSourcesTest, KelvoAreasAreCheckedInFileOrderAndLaterSourcesIgnored) {
 }
 
 TEST(ConfigSourcesTest, FastEchoUnderUpperCaseNameIsReadWhenThereIsNoAreafile) {
-  ScratchDir dir;
+  TempDir dir;
   MakeBase(dir, "one", 1);
   MakeBase(dir, "two", 4);
   Write(dir, "FASTECHO.CFG", testing::BuildFastEchoConfig({.revision = 6,
@@ -154,7 +155,7 @@ TEST(ConfigSourcesTest, FastEchoUnderUpperCaseNameIsReadWhenThereIsNoAreafile) {
 }
 
 TEST(ConfigSourcesTest, XmailIsTheLastSource) {
-  ScratchDir dir;
+  TempDir dir;
   MakeBase(dir, "a", 2);
   MakeBase(dir, "b", 1);
   Write(dir, "areas.xm", testing::BuildXmailAreas({{"Beta", "b"}, {"Skip", "a", 2}, {"Alpha", "a"}}));
@@ -192,7 +193,7 @@ TEST(ConfigSourcesTest, TheFirstSourceThatOpensDecides) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
+    TempDir dir;
     MakeBase(dir, "a", 1);
     Write(dir, c.file, c.bytes);
     // Every source after this one lists the good area.

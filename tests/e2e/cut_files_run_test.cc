@@ -12,6 +12,7 @@
 #include "support/file_snapshot.h"
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace quarvel::testing {
 namespace {
@@ -39,7 +40,7 @@ std::vector<std::size_t> CoarseLengths(std::size_t size) {
 }
 
 TEST(CutFilesRunTest, RealHeaderAndIndexFilesCutShort) {
-  SandboxDir scratch;
+  TempDir scratch;
   std::string samples = QUARVEL_SAMPLES_DIR;
   for (const char* name : {"general", "elebbs"}) {
     for (const char* cutExt : {".jhr", ".jdx"}) {
@@ -61,7 +62,7 @@ TEST(CutFilesRunTest, RealHeaderAndIndexFilesCutShort) {
 }
 
 TEST(CutFilesRunTest, ConfigurationFilesCutShort) {
-  SandboxDir scratch;
+  TempDir scratch;
   JamBaseBuilder builder;
   builder.AddMessage(1).AddMessage(2);
   ASSERT_TRUE(builder.WriteTo(scratch.File("one")));

@@ -21,6 +21,7 @@
 #include "support/file_snapshot.h"
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "support/test_areas.h"
 
 namespace quarvel::testing {
@@ -50,7 +51,7 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text) {
 bool StraceWorks() {
   static const bool works = [] {
     if (access("/usr/bin/strace", X_OK) != 0) return false;
-    SandboxDir dir;
+    TempDir dir;
     ProgramResult r = RunProgram({"/usr/bin/strace", "-f", "-o", dir.File("t"), "-e", "trace=open,openat", "/bin/true"},
                                  ProgramOptions{dir.path(), 20, {}, {}});
     return r.exitCode == 0 && !r.timedOut;
@@ -90,7 +91,7 @@ std::vector<std::string> TracedWrites(const std::vector<std::string>& args, cons
 
 class ReadOnlyTest : public ::testing::Test {
  protected:
-  SandboxDir scratch_;
+  TempDir scratch_;
 };
 
 // Every area checked twice: from a writable copy, then from a read-only copy
@@ -209,7 +210,7 @@ struct SpecialCase {
 
 class SpecialAreaFileTest : public ::testing::TestWithParam<SpecialCase> {
  protected:
-  SandboxDir scratch_;
+  TempDir scratch_;
 };
 
 TEST_P(SpecialAreaFileTest, GivesItsMessageAndTheRunFinishes) {
@@ -256,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, SpecialAreaFileTest, ::testing::ValuesIn(AllS
 
 class SpecialPathTest : public ::testing::Test {
  protected:
-  SandboxDir scratch_;
+  TempDir scratch_;
 };
 
 TEST_F(SpecialPathTest, AreaPathThroughALinkLoopCannotBeOpened) {
@@ -308,7 +309,7 @@ TEST_F(SpecialPathTest, AreaAtTheEndOfAPathOf4000CharactersIsChecked) {
 
 class SpecialConfigFileTest : public ::testing::TestWithParam<Special> {
  protected:
-  SandboxDir scratch_;
+  TempDir scratch_;
 };
 
 // Each configuration file is something that cannot be read as a file: none
@@ -370,7 +371,7 @@ class LogSafetyTest : public ::testing::Test {
     return dir;
   }
 
-  SandboxDir scratch_;
+  TempDir scratch_;
   std::string areaDir_;
   std::string base_;
 };

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "support/check_fixture.h"
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace quarvel::testing {
 namespace {

@@ -19,6 +19,7 @@
 #include "screen/video_state.h"
 #include "support/file_snapshot.h"
 #include "support/jam_base_builder.h"
+#include "support/temp_dir.h"
 
 namespace quarvel::testing {
 namespace {
@@ -69,7 +70,7 @@ class TruncationTest : public ::testing::Test {
     return outcome;
   }
 
-  SandboxDir dir_;
+  TempDir dir_;
 
  private:
   std::vector<std::string> messages_;

@@ -1,8 +1,5 @@
 #include "support/check_fixture.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "areas/area_list.h"
 #include "driver/fatal_stop.h"
 #include "driver/message_log.h"
@@ -14,17 +11,6 @@
 #include "screen/video_state.h"
 
 namespace quarvel::testing {
-
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quarvel-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 namespace {
 [[noreturn]] void ThrowFatal(std::string_view text) { throw FatalStopped{std::string(text)}; }

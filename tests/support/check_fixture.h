@@ -10,26 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace quarvel::testing {
 
 // Thrown in place of ending the process with exit code 254.
 struct FatalStopped {
   std::string text;
-};
-
-// A directory under the system's temporary directory, removed with its
-// contents when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
 };
 
 class CheckFixture : public ::testing::Test {

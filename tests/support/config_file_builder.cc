@@ -9,19 +9,6 @@
 
 namespace quarvel::testing {
 
-ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quarvel-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string ScratchDir::File(const std::string& name) const { return path_ + "/" + name; }
-
 std::vector<TakenArea> DrainAreas(AreaList& list) {
   std::vector<TakenArea> areas;
   for (AreaEntry* entry = list.head; entry != nullptr;) {

@@ -15,22 +15,6 @@
 
 namespace quarvel::testing {
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
-  // `path()` + "/" + `name`.
-  std::string File(const std::string& name) const;
-
- private:
-  std::string path_;
-};
-
 // The tag and path of one area as a reader appended it.
 struct TakenArea {
   std::string tag{};
