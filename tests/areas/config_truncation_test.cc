@@ -13,7 +13,7 @@
 #include "driver/fatal_stop.h"
 #include "driver/message_log.h"
 #include "screen/video_state.h"
-#include "support/area_file_writer.h"
+#include "support/config_file_builder.h"
 #include "support/file_snapshot.h"
 #include "support/temp_dir.h"
 
@@ -56,7 +56,7 @@ ReadOutcome Read(const Reader& reader, const std::string& path) {
 struct ConfigFormat {
   const char* name;
   const char* fileName;
-  Bytes (*make)(const std::vector<ConfigArea>&);
+  Bytes (*make)(const std::vector<SimpleArea>&);
   Reader reader;
   std::size_t fatalBelow;  // lengths below this end the run; 0: none does
 };
@@ -74,9 +74,9 @@ class ConfigFileCut : public ::testing::TestWithParam<ConfigFormat> {
 TEST_P(ConfigFileCut, EveryLengthReturnsWithNoMoreAreasThanTheWholeFile) {
   const ConfigFormat& format = GetParam();
   // 27 areas: more than one FastEcho batch of 25; every fourth is no JAM area.
-  std::vector<ConfigArea> areas;
+  std::vector<SimpleArea> areas;
   for (int i = 0; i < 27; ++i) {
-    areas.push_back({"AREA." + std::to_string(i), "/msgbase/area" + std::to_string(i), i % 4 != 3, false});
+    areas.push_back({"AREA." + std::to_string(i), "/msgbase/area" + std::to_string(i), i % 4 != 3});
   }
   Bytes full = format.make(areas);
   std::string path = dir_.File(format.fileName);
@@ -104,11 +104,11 @@ TEST_P(ConfigFileCut, EveryLengthReturnsWithNoMoreAreasThanTheWholeFile) {
 INSTANTIATE_TEST_SUITE_P(
     AllFormats, ConfigFileCut,
     ::testing::Values(
-        ConfigFormat{"Kelvo", "areafile.kv", MakeKelvoAreaFile,
+        ConfigFormat{"Kelvo", "areafile.kv", SimpleKelvoAreaFile,
                      [](AreaList& l, const std::string& f) { return ReadKelvoAreaFile(l, f); }, 6},
-        ConfigFormat{"FastEcho", "fastecho.cfg", MakeFastEchoConfig,
+        ConfigFormat{"FastEcho", "fastecho.cfg", SimpleFastEchoConfig,
                      [](AreaList& l, const std::string& f) { return ReadFastEchoConfig(l, f); }, 0},
-        ConfigFormat{"xMail", "areas.xm", MakeXmailAreas,
+        ConfigFormat{"xMail", "areas.xm", SimpleXmailAreas,
                      [](AreaList& l, const std::string& f) { return ReadXmailAreas(l, f); }, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -10,6 +10,7 @@
 #include "driver/message_log.h"
 #include "screen/video_state.h"
 #include "support/config_file_builder.h"
+#include "support/drain_areas.h"
 #include "support/temp_dir.h"
 
 namespace quarvel {

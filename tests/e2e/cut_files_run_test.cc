@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/area_file_writer.h"
+#include "support/config_file_builder.h"
 #include "support/file_snapshot.h"
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
@@ -66,15 +66,15 @@ TEST(CutFilesRunTest, ConfigurationFilesCutShort) {
   JamBaseBuilder builder;
   builder.AddMessage(1).AddMessage(2);
   ASSERT_TRUE(builder.WriteTo(scratch.File("one")));
-  std::vector<ConfigArea> areas;
-  for (int i = 0; i < 30; ++i) areas.push_back({"AREA" + std::to_string(i), scratch.File("one"), i % 3 != 2, false});
+  std::vector<SimpleArea> areas;
+  for (int i = 0; i < 30; ++i) areas.push_back({"AREA" + std::to_string(i), scratch.File("one"), i % 3 != 2});
   struct Source {
     const char* fileName;
     Bytes bytes;
   };
-  for (const Source& source : {Source{"areafile.kv", MakeKelvoAreaFile(areas)},
-                               Source{"fastecho.cfg", MakeFastEchoConfig(areas)},
-                               Source{"areas.xm", MakeXmailAreas(areas)}}) {
+  for (const Source& source : {Source{"areafile.kv", SimpleKelvoAreaFile(areas)},
+                               Source{"fastecho.cfg", SimpleFastEchoConfig(areas)},
+                               Source{"areas.xm", SimpleXmailAreas(areas)}}) {
     std::string cwd = scratch.File(std::string("cwd-") + source.fileName);
     RemoveTree(cwd);
     ASSERT_EQ(mkdir(cwd.c_str(), 0755), 0);

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "support/area_file_writer.h"
+#include "support/config_file_builder.h"
 #include "support/file_snapshot.h"
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
@@ -150,14 +150,14 @@ TEST_F(ReadOnlyTest, ConfigurationFilesAreOnlyRead) {
   JamBaseBuilder builder;
   builder.AddMessage(1).AddMessage(2);
   ASSERT_TRUE(builder.WriteTo(areaDir + "/one"));
-  std::vector<ConfigArea> areas = {{"ONE", areaDir + "/one", true, false}, {"OTHER", areaDir + "/none", false, false}};
+  std::vector<SimpleArea> areas = {{"ONE", areaDir + "/one", true}, {"OTHER", areaDir + "/none", false}};
   struct Source {
     const char* fileName;
     Bytes bytes;
   };
-  for (const Source& source : {Source{"areafile.kv", MakeKelvoAreaFile(areas)},
-                               Source{"fastecho.cfg", MakeFastEchoConfig(areas)},
-                               Source{"areas.xm", MakeXmailAreas(areas)}}) {
+  for (const Source& source : {Source{"areafile.kv", SimpleKelvoAreaFile(areas)},
+                               Source{"fastecho.cfg", SimpleFastEchoConfig(areas)},
+                               Source{"areas.xm", SimpleXmailAreas(areas)}}) {
     SCOPED_TRACE(source.fileName);
     std::string cwd = scratch_.File(std::string("cwd-") + source.fileName);
     ASSERT_EQ(mkdir(cwd.c_str(), 0755), 0);
@@ -332,7 +332,7 @@ TEST_P(SpecialConfigFileTest, ALaterSourceIsStillRead) {
   JamBaseBuilder builder;
   builder.AddMessage(1);
   ASSERT_TRUE(builder.WriteTo(areaDir + "/good"));
-  ASSERT_TRUE(WriteBytes(scratch_.File("areas.xm"), MakeXmailAreas({{"GOOD", areaDir + "/good", true, false}})));
+  ASSERT_TRUE(WriteBytes(scratch_.File("areas.xm"), SimpleXmailAreas({{"GOOD", areaDir + "/good", true}})));
   ASSERT_TRUE(MakeSpecial(GetParam(), scratch_.File("areafile.kv")));
   ASSERT_TRUE(MakeSpecial(GetParam(), scratch_.File("fastecho.cfg")));
   ProgramResult run = RunBounded({"--plain"}, scratch_.path());

@@ -1,25 +1,8 @@
 #include "support/config_file_builder.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 
 namespace quarvel::testing {
-
-std::vector<TakenArea> DrainAreas(AreaList& list) {
-  std::vector<TakenArea> areas;
-  for (AreaEntry* entry = list.head; entry != nullptr;) {
-    areas.push_back({entry->tag, entry->path});
-    AreaEntry* next = entry->next;
-    delete entry;
-    entry = next;
-  }
-  list = AreaList{};
-  return areas;
-}
 
 void PlaceText(Bytes& bytes, std::size_t offset, const std::string& text) {
   if (bytes.size() < offset + text.size()) bytes.resize(offset + text.size());
@@ -122,6 +105,26 @@ Bytes BuildXmailAreas(const std::vector<XmailArea>& areas) {
     file.insert(file.end(), record.begin(), record.end());
   }
   return file;
+}
+
+// ---- The same areas in each of the three files ---------------------------
+
+Bytes SimpleKelvoAreaFile(const std::vector<SimpleArea>& areas) {
+  KelvoFileLayout layout;
+  for (const SimpleArea& area : areas) layout.areas.push_back({area.tag, area.path, area.jam ? kKelvoJamBase : std::uint8_t{1}});
+  return BuildKelvoAreaFile(layout);
+}
+
+Bytes SimpleFastEchoConfig(const std::vector<SimpleArea>& areas) {
+  FastEchoFileLayout layout{.nodeCount = 1, .extensionLength = 10};
+  for (const SimpleArea& area : areas) layout.areas.push_back({area.tag, area.path, area.jam ? std::uint8_t{0x03} : std::uint8_t{0x07}});
+  return BuildFastEchoConfig(layout);
+}
+
+Bytes SimpleXmailAreas(const std::vector<SimpleArea>& areas) {
+  std::vector<XmailArea> records;
+  for (const SimpleArea& area : areas) records.push_back({area.tag, area.path, area.jam ? std::uint8_t{4} : std::uint8_t{2}});
+  return BuildXmailAreas(records);
 }
 
 }  // namespace quarvel::testing
