@@ -1,49 +1,27 @@
 // The built program, run without an argument in a directory that holds
 // configuration files and the JAM bases they name.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/config_file_builder.h"
 #include "support/jam_base_builder.h"
+#include "support/run_program.h"
 #include "support/temp_dir.h"
 
 namespace quarvel {
 namespace {
 
 using testing::Bytes;
+using testing::TempDir;
 
 struct RunResult {
   int exitCode = -1;
   std::vector<std::string> stdoutLines;
   std::vector<std::string> logTexts;  // the text of each log line, after "QRVL "
 };
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-using testing::TempDir;
 
 // A clean base of `messages` active messages at `name` in `dir`.
 void MakeBase(const TempDir& dir, const std::string& name, std::uint32_t messages) {
@@ -66,16 +44,9 @@ void Write(const TempDir& dir, const std::string& name, const Bytes& bytes) {
 // Runs the program without a base path, in line mode, with `dir` as the
 // current directory.
 RunResult RunQuarvelIn(const TempDir& dir) {
-  RunResult result;
-  std::string command = "cd '" + dir.path() + "' && '" QUARVEL_BINARY "' --plain > stdout.txt 2> stderr.txt";
-  int status = std::system(command.c_str());
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  result.stdoutLines = SplitLines(Slurp(dir.File("stdout.txt")));
-  for (const std::string& line : SplitLines(Slurp(dir.File("QUARVEL.LOG")))) {
-    std::size_t mark = line.find(" QRVL ");
-    if (mark != std::string::npos) result.logTexts.push_back(line.substr(mark + 6));
-  }
-  return result;
+  testing::ProgramResult run = testing::RunQuarvel({"--plain"}, {.cwd = dir.path(), .timeoutSeconds = 30});
+  EXPECT_FALSE(run.timedOut);
+  return {run.exitCode, testing::Lines(run.out), testing::LogTexts(testing::ReadFileText(dir.File("QUARVEL.LOG")))};
 }
 
 bool Has(const std::vector<std::string>& lines, const std::string& text) {
