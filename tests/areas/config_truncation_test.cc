@@ -13,18 +13,14 @@
 #include "driver/fatal_stop.h"
 #include "driver/message_log.h"
 #include "screen/video_state.h"
+#include "support/check_fixture.h"
 #include "support/config_file_builder.h"
+#include "support/drain_areas.h"
 #include "support/file_snapshot.h"
 #include "support/temp_dir.h"
 
 namespace quarvel::testing {
 namespace {
-
-struct ReaderFatal {
-  std::string text;
-};
-
-[[noreturn]] void ThrowFatal(std::string_view text) { throw ReaderFatal{std::string(text)}; }
 
 struct ReadOutcome {
   bool fatal = false;
@@ -40,16 +36,11 @@ ReadOutcome Read(const Reader& reader, const std::string& path) {
   AreaList list;
   try {
     outcome.result = reader(list, path);
-  } catch (const ReaderFatal& stop) {
+  } catch (const FatalStopped& stop) {
     outcome.fatal = true;
     outcome.fatalText = stop.text;
   }
-  for (AreaEntry* entry = list.head; entry != nullptr;) {
-    AreaEntry* next = entry->next;
-    outcome.tags.push_back(entry->tag);
-    delete entry;  // entries are the program's for life; the test frees its own
-    entry = next;
-  }
+  for (const TakenArea& area : DrainAreas(list)) outcome.tags.push_back(area.tag);
   return outcome;
 }
 
@@ -65,7 +56,7 @@ class ConfigFileCut : public ::testing::TestWithParam<ConfigFormat> {
  protected:
   void SetUp() override {
     InitVideoWithSize(25, 80);
-    SetFatalHookForTesting(ThrowFatal);
+    SetFatalHookForTesting(ThrowFatalStopped);
   }
   void TearDown() override { SetFatalHookForTesting(nullptr); }
   TempDir dir_;

@@ -68,13 +68,7 @@ TEST(CutFilesRunTest, ConfigurationFilesCutShort) {
   ASSERT_TRUE(builder.WriteTo(scratch.File("one")));
   std::vector<SimpleArea> areas;
   for (int i = 0; i < 30; ++i) areas.push_back({"AREA" + std::to_string(i), scratch.File("one"), i % 3 != 2});
-  struct Source {
-    const char* fileName;
-    Bytes bytes;
-  };
-  for (const Source& source : {Source{"areafile.kv", SimpleKelvoAreaFile(areas)},
-                               Source{"fastecho.cfg", SimpleFastEchoConfig(areas)},
-                               Source{"areas.xm", SimpleXmailAreas(areas)}}) {
+  for (const ConfigFile& source : SimpleConfigFiles(areas)) {
     std::string cwd = scratch.File(std::string("cwd-") + source.fileName);
     RemoveTree(cwd);
     ASSERT_EQ(mkdir(cwd.c_str(), 0755), 0);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@ using quarvel::testing::LinesWithoutRunTime;
 using quarvel::testing::LogTexts;
 using quarvel::testing::ProgramResult;
 using quarvel::testing::ReadFileText;
+using quarvel::testing::TotalsLines;
 
 // A run of the program or of the generator ends within this.
 constexpr double kRunLimitSeconds = 60;
@@ -37,24 +37,6 @@ const std::vector<std::string> kBrokenFindings = {
     "Expected active (JHR.ActiveMsgs): 12",
     "Found active   : 10",
 };
-
-struct Totals {
-  unsigned scanned, active, deleted, errors, areas, corrupt;
-};
-
-std::string Labelled(const char* label, unsigned value) {
-  char line[64];
-  std::snprintf(line, sizeof line, "%s%u", label, value);
-  return line;
-}
-
-std::vector<std::string> TotalsLines(const Totals& t) {
-  return {
-      Labelled("Headers scanned : ", t.scanned), Labelled("Headers active  : ", t.active),
-      Labelled("Headers deleted : ", t.deleted), Labelled("Errors found   : ", t.errors),
-      Labelled("Areas scanned  : ", t.areas),    Labelled("Areas corrupt  : ", t.corrupt),
-  };
-}
 
 class ExamplesTest : public ::testing::Test {
  protected:
@@ -102,13 +84,13 @@ TEST_F(ExamplesTest, EachAreaAloneGivesExactlyItsFindingsAndTotals) {
   struct Case {
     const char* base;
     std::vector<std::string> findings;
-    Totals totals;
+    std::vector<std::string> totals;
     int exitCode;
   };
   const Case cases[] = {
-      {"clean", {}, {10, 8, 2, 0, 1, 0}, 0},
-      {"broken", kBrokenFindings, {11, 10, 1, 7, 1, 1}, 1},
-      {"lowercase", {}, {5, 5, 0, 0, 1, 0}, 0},
+      {"clean", {}, TotalsLines(10, 8, 2, 0, 1, 0), 0},
+      {"broken", kBrokenFindings, TotalsLines(11, 10, 1, 7, 1, 1), 1},
+      {"lowercase", {}, TotalsLines(5, 5, 0, 0, 1, 0), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.base);
@@ -116,7 +98,7 @@ TEST_F(ExamplesTest, EachAreaAloneGivesExactlyItsFindingsAndTotals) {
     ProgramResult run = Run(c.base);
     EXPECT_EQ(run.exitCode, c.exitCode);
     std::vector<std::string> messages = Concat({{"Now working on: " + std::string(c.base)}, c.findings});
-    EXPECT_EQ(WithoutRunTime(run), Concat({messages, TotalsLines(c.totals)}));
+    EXPECT_EQ(WithoutRunTime(run), Concat({messages, c.totals}));
     std::vector<std::string> logged = LoggedTexts();
     ASSERT_FALSE(logged.empty());
     EXPECT_EQ(logged.back().rfind("Done! Total runtime: ", 0), 0u);
@@ -133,7 +115,7 @@ TEST_F(ExamplesTest, AreaFileRunChecksTheListedJamAreasInOrder) {
       {"Reading Kelvo areafile", "Now working on: EXAMPLE.CLEAN", "Now working on: EXAMPLE.BROKEN"},
       kBrokenFindings,
       {"Now working on: EXAMPLE.LOWERCASE"},
-      TotalsLines({26, 23, 3, 7, 3, 1}),
+      TotalsLines(26, 23, 3, 7, 3, 1),
   });
   EXPECT_EQ(WithoutRunTime(run), expected);
 }

@@ -151,13 +151,7 @@ TEST_F(ReadOnlyTest, ConfigurationFilesAreOnlyRead) {
   builder.AddMessage(1).AddMessage(2);
   ASSERT_TRUE(builder.WriteTo(areaDir + "/one"));
   std::vector<SimpleArea> areas = {{"ONE", areaDir + "/one", true}, {"OTHER", areaDir + "/none", false}};
-  struct Source {
-    const char* fileName;
-    Bytes bytes;
-  };
-  for (const Source& source : {Source{"areafile.kv", SimpleKelvoAreaFile(areas)},
-                               Source{"fastecho.cfg", SimpleFastEchoConfig(areas)},
-                               Source{"areas.xm", SimpleXmailAreas(areas)}}) {
+  for (const ConfigFile& source : SimpleConfigFiles(areas)) {
     SCOPED_TRACE(source.fileName);
     std::string cwd = scratch_.File(std::string("cwd-") + source.fileName);
     ASSERT_EQ(mkdir(cwd.c_str(), 0755), 0);

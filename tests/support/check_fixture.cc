@@ -12,9 +12,7 @@
 
 namespace quarvel::testing {
 
-namespace {
-[[noreturn]] void ThrowFatal(std::string_view text) { throw FatalStopped{std::string(text)}; }
-}  // namespace
+void ThrowFatalStopped(std::string_view text) { throw FatalStopped{std::string(text)}; }
 
 void CheckFixture::SetUp() {
   InitVideoWithSize(25, 80);
@@ -22,7 +20,7 @@ void CheckFixture::SetUp() {
   runTotals = RunTotals{};
   SetMessageLimit(16000);
   SetMessageTap([this](std::string_view text) { messages_.emplace_back(text); });
-  SetFatalHookForTesting(ThrowFatal);
+  SetFatalHookForTesting(ThrowFatalStopped);
 }
 
 void CheckFixture::TearDown() {

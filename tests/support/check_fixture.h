@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -18,6 +19,9 @@ namespace quarvel::testing {
 struct FatalStopped {
   std::string text;
 };
+
+// A fatal-stop hook (SetFatalHookForTesting) that throws FatalStopped.
+[[noreturn]] void ThrowFatalStopped(std::string_view text);
 
 class CheckFixture : public ::testing::Test {
  protected:

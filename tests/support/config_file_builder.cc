@@ -127,4 +127,10 @@ Bytes SimpleXmailAreas(const std::vector<SimpleArea>& areas) {
   return BuildXmailAreas(records);
 }
 
+std::vector<ConfigFile> SimpleConfigFiles(const std::vector<SimpleArea>& areas) {
+  return {{"areafile.kv", SimpleKelvoAreaFile(areas)},
+          {"fastecho.cfg", SimpleFastEchoConfig(areas)},
+          {"areas.xm", SimpleXmailAreas(areas)}};
+}
+
 }  // namespace quarvel::testing

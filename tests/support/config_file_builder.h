@@ -100,6 +100,14 @@ Bytes SimpleFastEchoConfig(const std::vector<SimpleArea>& areas);
 // A JAM area has type 4, any other 2.
 Bytes SimpleXmailAreas(const std::vector<SimpleArea>& areas);
 
+// One configuration file: its name as the program looks for it, its bytes.
+struct ConfigFile {
+  const char* fileName;
+  Bytes bytes;
+};
+// "areafile.kv", "fastecho.cfg" and "areas.xm", each listing `areas`.
+std::vector<ConfigFile> SimpleConfigFiles(const std::vector<SimpleArea>& areas);
+
 }  // namespace quarvel::testing
 
 #endif  // QUARVEL_TESTS_SUPPORT_CONFIG_FILE_BUILDER_H_

@@ -185,6 +185,13 @@ std::string ReadFileText(const std::string& path) {
   return text.str();
 }
 
+std::vector<std::string> TotalsLines(unsigned scanned, unsigned active, unsigned deleted, unsigned errors,
+                                     unsigned areas, unsigned corrupt) {
+  return {"Headers scanned : " + std::to_string(scanned), "Headers active  : " + std::to_string(active),
+          "Headers deleted : " + std::to_string(deleted), "Errors found   : " + std::to_string(errors),
+          "Areas scanned  : " + std::to_string(areas),    "Areas corrupt  : " + std::to_string(corrupt)};
+}
+
 bool IsRunTimeLine(const std::string& line) {
   static const std::string kStart = "Done! Total runtime: ";
   static const std::string kEnd = " seconds.";

@@ -41,6 +41,11 @@ std::vector<std::string> LogTexts(const std::string& log);
 
 std::string ReadFileText(const std::string& path);
 
+// The six totals lines a run prints last, "Headers scanned : N" to
+// "Areas corrupt  : N".
+std::vector<std::string> TotalsLines(unsigned scanned, unsigned active, unsigned deleted, unsigned errors,
+                                     unsigned areas, unsigned corrupt);
+
 // True for the line a run ends with, "Done! Total runtime: N seconds.".
 bool IsRunTimeLine(const std::string& line);
 
