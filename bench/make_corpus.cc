@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include "jam/jam_format.h"
+#include "support/config_file_builder.h"
 #include "support/jam_base_builder.h"
 
 namespace {
@@ -327,7 +328,8 @@ int main(int argc, char** argv) {
   dir = dir.lexically_normal();
 
   const std::string textPool = sparseTexts ? std::string() : MakeTextPool(1 << 18);
-  std::vector<t::KelvoAreaSpec> records;
+  // Records of base length 256 and 8 units of 9 bytes: a stride of 328.
+  t::KelvoFileLayout areaFile{.firstRecord = 6, .baseLength = 256, .unitCount = 8};
   Output list((dir / "areas.lst").string());
   AreaTotals all;
   for (std::uint32_t area = 0; area < areas; ++area) {
@@ -346,10 +348,10 @@ int main(int argc, char** argv) {
     all.jdtBytes += totals.jdtBytes;
     std::string line = base + "\n";
     list.Write(line.data(), line.size());
-    records.push_back({AreaTag(area), base, 0, t::kKelvoJamBase});
+    areaFile.areas.push_back({AreaTag(area), base, t::kKelvoJamBase, 0});
   }
   list.Close();
-  if (!t::WriteBytes((dir / "areafile.kv").string(), t::EncodeKelvoAreaFile(records))) {
+  if (!t::WriteBytes((dir / "areafile.kv").string(), t::BuildKelvoAreaFile(areaFile))) {
     std::fprintf(stderr, "make_corpus: cannot write %s\n", (dir / "areafile.kv").c_str());
     return 1;
   }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/config_file_builder.h"
 #include "support/jam_base_builder.h"
 
 namespace {
@@ -201,14 +202,16 @@ bool WriteBroken(const std::string& dir) {
 }
 
 bool WriteAreaFile(const std::string& dir) {
-  std::vector<t::KelvoAreaSpec> areas = {
-      {"EXAMPLE.CLEAN", "clean", 0, t::kKelvoJamBase},
-      {"NETMAIL", "netmail", 0, 2},  // a Squish base: not a JAM area
-      {"EXAMPLE.BROKEN", "broken", 0, t::kKelvoJamBase},
-      {"EXAMPLE.PASSIVE", "passive", t::kKelvoSkipFlag, t::kKelvoJamBase},
-      {"EXAMPLE.LOWERCASE", "lowercase", 0, t::kKelvoJamBase},
+  // Records of base length 256 and 8 units of 9 bytes: a stride of 328.
+  t::KelvoFileLayout layout{.firstRecord = 6, .baseLength = 256, .unitCount = 8};
+  layout.areas = {
+      {"EXAMPLE.CLEAN", "clean", t::kKelvoJamBase, 0},
+      {"NETMAIL", "netmail", 2, 0},  // a Squish base: not a JAM area
+      {"EXAMPLE.BROKEN", "broken", t::kKelvoJamBase, 0},
+      {"EXAMPLE.PASSIVE", "passive", t::kKelvoJamBase, t::kKelvoSkipFlag},
+      {"EXAMPLE.LOWERCASE", "lowercase", t::kKelvoJamBase, 0},
   };
-  return t::WriteBytes(dir + "/areafile.kv", t::EncodeKelvoAreaFile(areas));
+  return t::WriteBytes(dir + "/areafile.kv", t::BuildKelvoAreaFile(layout));
 }
 
 }  // namespace

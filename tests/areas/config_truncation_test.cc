@@ -13,17 +13,14 @@
 #include "driver/fatal_stop.h"
 #include "driver/message_log.h"
 #include "screen/video_state.h"
-#include "support/area_file_writer.h"
+#include "support/check_fixture.h"
+#include "support/config_file_builder.h"
+#include "support/drain_areas.h"
 #include "support/file_snapshot.h"
+#include "support/temp_dir.h"
 
 namespace quarvel::testing {
 namespace {
-
-struct ReaderFatal {
-  std::string text;
-};
-
-[[noreturn]] void ThrowFatal(std::string_view text) { throw ReaderFatal{std::string(text)}; }
 
 struct ReadOutcome {
   bool fatal = false;
@@ -39,23 +36,18 @@ ReadOutcome Read(const Reader& reader, const std::string& path) {
   AreaList list;
   try {
     outcome.result = reader(list, path);
-  } catch (const ReaderFatal& stop) {
+  } catch (const FatalStopped& stop) {
     outcome.fatal = true;
     outcome.fatalText = stop.text;
   }
-  for (AreaEntry* entry = list.head; entry != nullptr;) {
-    AreaEntry* next = entry->next;
-    outcome.tags.push_back(entry->tag);
-    delete entry;  // entries are the program's for life; the test frees its own
-    entry = next;
-  }
+  for (const TakenArea& area : DrainAreas(list)) outcome.tags.push_back(area.tag);
   return outcome;
 }
 
 struct ConfigFormat {
   const char* name;
   const char* fileName;
-  Bytes (*make)(const std::vector<ConfigArea>&);
+  Bytes (*make)(const std::vector<SimpleArea>&);
   Reader reader;
   std::size_t fatalBelow;  // lengths below this end the run; 0: none does
 };
@@ -64,18 +56,18 @@ class ConfigFileCut : public ::testing::TestWithParam<ConfigFormat> {
  protected:
   void SetUp() override {
     InitVideoWithSize(25, 80);
-    SetFatalHookForTesting(ThrowFatal);
+    SetFatalHookForTesting(ThrowFatalStopped);
   }
   void TearDown() override { SetFatalHookForTesting(nullptr); }
-  SandboxDir dir_;
+  TempDir dir_;
 };
 
 TEST_P(ConfigFileCut, EveryLengthReturnsWithNoMoreAreasThanTheWholeFile) {
   const ConfigFormat& format = GetParam();
   // 27 areas: more than one FastEcho batch of 25; every fourth is no JAM area.
-  std::vector<ConfigArea> areas;
+  std::vector<SimpleArea> areas;
   for (int i = 0; i < 27; ++i) {
-    areas.push_back({"AREA." + std::to_string(i), "/msgbase/area" + std::to_string(i), i % 4 != 3, false});
+    areas.push_back({"AREA." + std::to_string(i), "/msgbase/area" + std::to_string(i), i % 4 != 3});
   }
   Bytes full = format.make(areas);
   std::string path = dir_.File(format.fileName);
@@ -103,11 +95,11 @@ TEST_P(ConfigFileCut, EveryLengthReturnsWithNoMoreAreasThanTheWholeFile) {
 INSTANTIATE_TEST_SUITE_P(
     AllFormats, ConfigFileCut,
     ::testing::Values(
-        ConfigFormat{"Kelvo", "areafile.kv", MakeKelvoAreaFile,
+        ConfigFormat{"Kelvo", "areafile.kv", SimpleKelvoAreaFile,
                      [](AreaList& l, const std::string& f) { return ReadKelvoAreaFile(l, f); }, 6},
-        ConfigFormat{"FastEcho", "fastecho.cfg", MakeFastEchoConfig,
+        ConfigFormat{"FastEcho", "fastecho.cfg", SimpleFastEchoConfig,
                      [](AreaList& l, const std::string& f) { return ReadFastEchoConfig(l, f); }, 0},
-        ConfigFormat{"xMail", "areas.xm", MakeXmailAreas,
+        ConfigFormat{"xMail", "areas.xm", SimpleXmailAreas,
                      [](AreaList& l, const std::string& f) { return ReadXmailAreas(l, f); }, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -2,14 +2,13 @@
 
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "areas/area_list.h"
 #include "areas/area_readers.h"
-#include "driver/message_log.h"
-#include "screen/video_state.h"
 #include "support/config_file_builder.h"
+#include "support/drain_areas.h"
+#include "support/reader_fixture.h"
 
 namespace quarvel {
 namespace {
@@ -29,17 +28,8 @@ struct ConfigCase {
   bool error;  // "Error reading fastecho.cfg!" after the opening message
 };
 
-class FastEchoReaderTest : public ::testing::Test {
+class FastEchoReaderTest : public testing::ReaderFixture {
  protected:
-  void SetUp() override {
-    InitVideoWithSize(25, 80);
-    SetMessageTap([this](std::string_view text) { messages_.emplace_back(text); });
-  }
-  void TearDown() override {
-    SetMessageTap(nullptr);
-    testing::DrainAreas(list_);
-  }
-
   int Read(const Bytes& bytes) {
     EXPECT_TRUE(testing::WriteBytes(dir_.File("fastecho.cfg"), bytes));
     return ReadFastEchoConfig(list_, dir_.File("fastecho.cfg"));
@@ -58,10 +48,6 @@ class FastEchoReaderTest : public ::testing::Test {
       EXPECT_EQ(messages_, expectedMessages);
     }
   }
-
-  testing::ScratchDir dir_;
-  AreaList list_;
-  std::vector<std::string> messages_;
 };
 
 // `count` JAM areas named "AREA<n>" with paths "p<n>".

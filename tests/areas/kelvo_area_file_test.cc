@@ -2,50 +2,30 @@
 
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "areas/area_list.h"
 #include "areas/area_readers.h"
-#include "driver/fatal_stop.h"
-#include "driver/message_log.h"
-#include "screen/video_state.h"
 #include "support/config_file_builder.h"
+#include "support/drain_areas.h"
+#include "support/reader_fixture.h"
 
 namespace quarvel {
 namespace {
 
 using testing::Bytes;
+using testing::FatalStopped;
 using testing::KelvoArea;
 using testing::KelvoFileLayout;
 using testing::TakenArea;
 
-struct FatalStopped {
-  std::string text;
-};
-
-class KelvoReaderTest : public ::testing::Test {
+class KelvoReaderTest : public testing::ReaderFixture {
  protected:
-  void SetUp() override {
-    InitVideoWithSize(25, 80);
-    SetMessageTap([this](std::string_view text) { messages_.emplace_back(text); });
-    SetFatalHookForTesting([](std::string_view text) { throw FatalStopped{std::string(text)}; });
-  }
-  void TearDown() override {
-    SetMessageTap(nullptr);
-    SetFatalHookForTesting(nullptr);
-    testing::DrainAreas(list_);
-  }
-
   // Writes `bytes` as the area file and reads it.
   int Read(const Bytes& bytes) {
     EXPECT_TRUE(testing::WriteBytes(dir_.File("areafile.kv"), bytes));
     return ReadKelvoAreaFile(list_, dir_.File("areafile.kv"));
   }
-
-  testing::ScratchDir dir_;
-  AreaList list_;
-  std::vector<std::string> messages_;
 };
 
 TEST_F(KelvoReaderTest, MissingFileOrDirectoryIsNotASource) {

@@ -2,14 +2,13 @@
 
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "areas/area_list.h"
 #include "areas/area_readers.h"
-#include "driver/message_log.h"
-#include "screen/video_state.h"
 #include "support/config_file_builder.h"
+#include "support/drain_areas.h"
+#include "support/reader_fixture.h"
 
 namespace quarvel {
 namespace {
@@ -18,25 +17,12 @@ using testing::Bytes;
 using testing::TakenArea;
 using testing::XmailArea;
 
-class XmailReaderTest : public ::testing::Test {
+class XmailReaderTest : public testing::ReaderFixture {
  protected:
-  void SetUp() override {
-    InitVideoWithSize(25, 80);
-    SetMessageTap([this](std::string_view text) { messages_.emplace_back(text); });
-  }
-  void TearDown() override {
-    SetMessageTap(nullptr);
-    testing::DrainAreas(list_);
-  }
-
   int Read(const Bytes& bytes) {
     EXPECT_TRUE(testing::WriteBytes(dir_.File("areas.xm"), bytes));
     return ReadXmailAreas(list_, dir_.File("areas.xm"));
   }
-
-  testing::ScratchDir dir_;
-  AreaList list_;
-  std::vector<std::string> messages_;
 };
 
 TEST_F(XmailReaderTest, MissingFileOrDirectoryIsNotASource) {

@@ -1,22 +1,21 @@
 // The built program, run without an argument in a directory that holds
 // configuration files and the JAM bases they name.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/config_file_builder.h"
 #include "support/jam_base_builder.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace quarvel {
 namespace {
 
 using testing::Bytes;
+using testing::TempDir;
 
 struct RunResult {
   int exitCode = -1;
@@ -24,57 +23,30 @@ struct RunResult {
   std::vector<std::string> logTexts;  // the text of each log line, after "QRVL "
 };
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-using testing::ScratchDir;
-
 // A clean base of `messages` active messages at `name` in `dir`.
-void MakeBase(const ScratchDir& dir, const std::string& name, std::uint32_t messages) {
+void MakeBase(const TempDir& dir, const std::string& name, std::uint32_t messages) {
   testing::JamBaseBuilder builder;
   for (std::uint32_t n = 1; n <= messages; ++n) builder.AddMessage(n);
   ASSERT_TRUE(builder.WriteTo(dir.File(name)));
 }
 
 // A base whose fixed header claims one active message more than it holds.
-void MakeBadBase(const ScratchDir& dir, const std::string& name) {
+void MakeBadBase(const TempDir& dir, const std::string& name) {
   testing::JamBaseBuilder builder;
   builder.AddMessage(1).ActiveMsgs(2);
   ASSERT_TRUE(builder.WriteTo(dir.File(name)));
 }
 
-void Write(const ScratchDir& dir, const std::string& name, const Bytes& bytes) {
+void Write(const TempDir& dir, const std::string& name, const Bytes& bytes) {
   ASSERT_TRUE(testing::WriteBytes(dir.File(name), bytes));
 }
 
 // Runs the program without a base path, in line mode, with `dir` as the
 // current directory.
-RunResult RunQuarvelIn(const ScratchDir& dir) {
-  RunResult result;
-  std::string command = "cd '" + dir.path() + "' && '" QUARVEL_BINARY "' --plain > stdout.txt 2> stderr.txt";
-  int status = std::system(command.c_str());
-  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-  result.stdoutLines = SplitLines(Slurp(dir.File("stdout.txt")));
-  for (const std::string& line : SplitLines(Slurp(dir.File("QUARVEL.LOG")))) {
-    std::size_t mark = line.find(" QRVL ");
-    if (mark != std::string::npos) result.logTexts.push_back(line.substr(mark + 6));
-  }
-  return result;
+RunResult RunQuarvelIn(const TempDir& dir) {
+  testing::ProgramResult run = testing::RunQuarvel({"--plain"}, {.cwd = dir.path(), .timeoutSeconds = 30});
+  EXPECT_FALSE(run.timedOut);
+  return {run.exitCode, testing::Lines(run.out), testing::LogTexts(testing::ReadFileText(dir.File("QUARVEL.LOG")))};
 }
 
 bool Has(const std::vector<std::string>& lines, const std::string& text) {
@@ -98,7 +70,7 @@ std::vector<std::string> Matching(const std::vector<std::string>& lines, const s
 const std::vector<std::string> kSourceLines = {"Reading ", "Error reading", "No ", "Now working on: "};
 
 TEST(ConfigSourcesTest, NoSourceIsFatal) {
-  ScratchDir dir;
+  TempDir dir;
   RunResult run = RunQuarvelIn(dir);
   EXPECT_EQ(run.exitCode, 254);
   const std::vector<std::string> expected = {"No command line parameters & no areafile found!"};
@@ -107,7 +79,7 @@ TEST(ConfigSourcesTest, NoSourceIsFatal) {
 }
 
 TEST(ConfigSourcesTest, KelvoAreasAreCheckedInFileOrderAndLaterSourcesIgnored) {
-  ScratchDir dir;
+  TempDir dir;
   MakeBase(dir, "net", 3);
   MakeBase(dir, "local", 2);
   MakeBadBase(dir, "broken");
@@ -133,7 +105,7 @@ TEST(ConfigSourcesTest, KelvoAreasAreCheckedInFileOrderAndLaterSourcesIgnored) {
 }
 
 TEST(ConfigSourcesTest, FastEchoUnderUpperCaseNameIsReadWhenThereIsNoAreafile) {
-  ScratchDir dir;
+  TempDir dir;
   MakeBase(dir, "one", 1);
   MakeBase(dir, "two", 4);
   Write(dir, "FASTECHO.CFG", testing::BuildFastEchoConfig({.revision = 6,
@@ -154,7 +126,7 @@ TEST(ConfigSourcesTest, FastEchoUnderUpperCaseNameIsReadWhenThereIsNoAreafile) {
 }
 
 TEST(ConfigSourcesTest, XmailIsTheLastSource) {
-  ScratchDir dir;
+  TempDir dir;
   MakeBase(dir, "a", 2);
   MakeBase(dir, "b", 1);
   Write(dir, "areas.xm", testing::BuildXmailAreas({{"Beta", "b"}, {"Skip", "a", 2}, {"Alpha", "a"}}));
@@ -192,7 +164,7 @@ TEST(ConfigSourcesTest, TheFirstSourceThatOpensDecides) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ScratchDir dir;
+    TempDir dir;
     MakeBase(dir, "a", 1);
     Write(dir, c.file, c.bytes);
     // Every source after this one lists the good area.

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "support/area_file_writer.h"
+#include "support/config_file_builder.h"
 #include "support/file_snapshot.h"
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace quarvel::testing {
 namespace {
@@ -39,7 +40,7 @@ std::vector<std::size_t> CoarseLengths(std::size_t size) {
 }
 
 TEST(CutFilesRunTest, RealHeaderAndIndexFilesCutShort) {
-  SandboxDir scratch;
+  TempDir scratch;
   std::string samples = QUARVEL_SAMPLES_DIR;
   for (const char* name : {"general", "elebbs"}) {
     for (const char* cutExt : {".jhr", ".jdx"}) {
@@ -61,19 +62,13 @@ TEST(CutFilesRunTest, RealHeaderAndIndexFilesCutShort) {
 }
 
 TEST(CutFilesRunTest, ConfigurationFilesCutShort) {
-  SandboxDir scratch;
+  TempDir scratch;
   JamBaseBuilder builder;
   builder.AddMessage(1).AddMessage(2);
   ASSERT_TRUE(builder.WriteTo(scratch.File("one")));
-  std::vector<ConfigArea> areas;
-  for (int i = 0; i < 30; ++i) areas.push_back({"AREA" + std::to_string(i), scratch.File("one"), i % 3 != 2, false});
-  struct Source {
-    const char* fileName;
-    Bytes bytes;
-  };
-  for (const Source& source : {Source{"areafile.kv", MakeKelvoAreaFile(areas)},
-                               Source{"fastecho.cfg", MakeFastEchoConfig(areas)},
-                               Source{"areas.xm", MakeXmailAreas(areas)}}) {
+  std::vector<SimpleArea> areas;
+  for (int i = 0; i < 30; ++i) areas.push_back({"AREA" + std::to_string(i), scratch.File("one"), i % 3 != 2});
+  for (const ConfigFile& source : SimpleConfigFiles(areas)) {
     std::string cwd = scratch.File(std::string("cwd-") + source.fileName);
     RemoveTree(cwd);
     ASSERT_EQ(mkdir(cwd.c_str(), 0755), 0);

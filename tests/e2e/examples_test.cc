@@ -2,21 +2,25 @@
 // compares every line it prints with what the area check must find there.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using quarvel::testing::LinesWithoutRunTime;
+using quarvel::testing::LogTexts;
+using quarvel::testing::ProgramResult;
+using quarvel::testing::ReadFileText;
+using quarvel::testing::TotalsLines;
+
+// A run of the program or of the generator ends within this.
+constexpr double kRunLimitSeconds = 60;
 
 const std::vector<std::string> kBrokenFindings = {
     "Warning! Found active header with MsgNum 101 at offset 1842, while",
@@ -34,108 +38,40 @@ const std::vector<std::string> kBrokenFindings = {
     "Found active   : 10",
 };
 
-struct Totals {
-  unsigned scanned, active, deleted, errors, areas, corrupt;
-};
-
-std::string Labelled(const char* label, unsigned value) {
-  char line[64];
-  std::snprintf(line, sizeof line, "%s%u", label, value);
-  return line;
-}
-
-std::vector<std::string> TotalsLines(const Totals& t) {
-  return {
-      Labelled("Headers scanned : ", t.scanned), Labelled("Headers active  : ", t.active),
-      Labelled("Headers deleted : ", t.deleted), Labelled("Errors found   : ", t.errors),
-      Labelled("Areas scanned  : ", t.areas),    Labelled("Areas corrupt  : ", t.corrupt),
-  };
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string ShellQuoted(const std::string& text) {
-  std::string quoted(1, '\'');
-  quoted += text;
-  quoted += '\'';
-  return quoted;
-}
-
-std::string ReadText(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-struct ProgramRun {
-  int exitCode = -1;
-  std::vector<std::string> lines;  // stdout
-};
-
 class ExamplesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           (std::string("quarvel-examples-") + ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-            "-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    fs::copy(fs::path(QUARVEL_SOURCE_DIR) / "examples", dir_, fs::copy_options::recursive);
+    fs::copy(fs::path(QUARVEL_SOURCE_DIR) / "examples", dir_.path(), fs::copy_options::recursive);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the program with --plain and `argument` (none when empty) in the copy.
-  ProgramRun RunQuarvel(const std::string& argument) {
-    std::string command = "cd " + ShellQuoted(dir_.string());
-    command += " && ";
-    command += ShellQuoted(QUARVEL_BINARY);
-    command += " --plain ";
-    command += argument;
-    command += " > stdout.txt 2> stderr.txt";
-    int status = std::system(command.c_str());
-    ProgramRun run;
-    if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-    run.lines = SplitLines(ReadText(dir_ / "stdout.txt"));
+  ProgramResult Run(const std::string& argument) {
+    std::vector<std::string> args = {"--plain"};
+    if (!argument.empty()) args.push_back(argument);
+    ProgramResult run = quarvel::testing::RunQuarvel(args, {.cwd = dir_.path(), .timeoutSeconds = kRunLimitSeconds});
+    EXPECT_FALSE(run.timedOut);
     return run;
   }
 
   // The log's message texts, time stamps and the Begin and End lines taken off.
   std::vector<std::string> LoggedTexts() {
     std::vector<std::string> texts;
-    std::string log = ReadText(dir_ / "QUARVEL.LOG");
-    for (std::string line : SplitLines(log)) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      std::size_t tag = line.find(" QRVL ");
-      if (tag == std::string::npos) continue;
-      std::string text = line.substr(tag + 6);
+    for (const std::string& text : LogTexts(ReadFileText(dir_.File("QUARVEL.LOG")))) {
       if (text != "Begin, QUARVEL" && text != "End, QUARVEL") texts.push_back(text);
     }
     return texts;
   }
 
-  // Every stdout line but the run time, which depends on the clock.
-  static std::vector<std::string> WithoutRunTime(const ProgramRun& run) {
-    std::vector<std::string> lines;
-    bool seen = false;
-    for (const std::string& line : run.lines) {
-      if (line.rfind("Done! Total runtime: ", 0) == 0 && line.size() > 30 &&
-          line.substr(line.size() - 9) == " seconds.") {
-        seen = true;
-        continue;
-      }
-      lines.push_back(line);
-    }
-    EXPECT_TRUE(seen) << "no run-time line";
+  // Every stdout line but the run time, which depends on the clock; there
+  // must be exactly one run-time line.
+  static std::vector<std::string> WithoutRunTime(const ProgramResult& run) {
+    int runTimeLines = 0;
+    std::vector<std::string> lines = LinesWithoutRunTime(run.out, &runTimeLines);
+    EXPECT_EQ(runTimeLines, 1) << "run-time lines";
     return lines;
   }
 
-  fs::path dir_;
+  quarvel::testing::TempDir dir_;
 };
 
 std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts) {
@@ -148,21 +84,21 @@ TEST_F(ExamplesTest, EachAreaAloneGivesExactlyItsFindingsAndTotals) {
   struct Case {
     const char* base;
     std::vector<std::string> findings;
-    Totals totals;
+    std::vector<std::string> totals;
     int exitCode;
   };
   const Case cases[] = {
-      {"clean", {}, {10, 8, 2, 0, 1, 0}, 0},
-      {"broken", kBrokenFindings, {11, 10, 1, 7, 1, 1}, 1},
-      {"lowercase", {}, {5, 5, 0, 0, 1, 0}, 0},
+      {"clean", {}, TotalsLines(10, 8, 2, 0, 1, 0), 0},
+      {"broken", kBrokenFindings, TotalsLines(11, 10, 1, 7, 1, 1), 1},
+      {"lowercase", {}, TotalsLines(5, 5, 0, 0, 1, 0), 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.base);
-    fs::remove(dir_ / "QUARVEL.LOG");
-    ProgramRun run = RunQuarvel(c.base);
+    fs::remove(dir_.File("QUARVEL.LOG"));
+    ProgramResult run = Run(c.base);
     EXPECT_EQ(run.exitCode, c.exitCode);
     std::vector<std::string> messages = Concat({{"Now working on: " + std::string(c.base)}, c.findings});
-    EXPECT_EQ(WithoutRunTime(run), Concat({messages, TotalsLines(c.totals)}));
+    EXPECT_EQ(WithoutRunTime(run), Concat({messages, c.totals}));
     std::vector<std::string> logged = LoggedTexts();
     ASSERT_FALSE(logged.empty());
     EXPECT_EQ(logged.back().rfind("Done! Total runtime: ", 0), 0u);
@@ -172,14 +108,14 @@ TEST_F(ExamplesTest, EachAreaAloneGivesExactlyItsFindingsAndTotals) {
 }
 
 TEST_F(ExamplesTest, AreaFileRunChecksTheListedJamAreasInOrder) {
-  ProgramRun run = RunQuarvel("");
+  ProgramResult run = Run("");
   EXPECT_EQ(run.exitCode, 1);
   // NETMAIL is a Squish base and EXAMPLE.PASSIVE carries the skip bit.
   std::vector<std::string> expected = Concat({
       {"Reading Kelvo areafile", "Now working on: EXAMPLE.CLEAN", "Now working on: EXAMPLE.BROKEN"},
       kBrokenFindings,
       {"Now working on: EXAMPLE.LOWERCASE"},
-      TotalsLines({26, 23, 3, 7, 3, 1}),
+      TotalsLines(26, 23, 3, 7, 3, 1),
   });
   EXPECT_EQ(WithoutRunTime(run), expected);
 }
@@ -188,12 +124,12 @@ TEST_F(ExamplesTest, AreaFileRunChecksTheListedJamAreasInOrder) {
 bool IsRunOutput(const fs::path& path) { return path.filename() == "QUARVEL.LOG"; }
 
 TEST_F(ExamplesTest, CheckingLeavesTheExampleFilesUnchanged) {
-  RunQuarvel("broken");
-  RunQuarvel("");
+  Run("broken");
+  Run("");
   for (const auto& entry : fs::directory_iterator(fs::path(QUARVEL_SOURCE_DIR) / "examples")) {
     if (IsRunOutput(entry.path())) continue;
     SCOPED_TRACE(entry.path().filename().string());
-    EXPECT_EQ(ReadText(dir_ / entry.path().filename()), ReadText(entry.path()));
+    EXPECT_EQ(ReadFileText(dir_.File(entry.path().filename().string())), ReadFileText(entry.path().string()));
   }
 }
 
@@ -202,25 +138,22 @@ TEST_F(ExamplesTest, CheckingLeavesTheExampleFilesUnchanged) {
 TEST_F(ExamplesTest, GeneratorWritesTheCommittedFiles) {
   fs::path generator = fs::path(QUARVEL_BINARY).parent_path() / "make_examples";
   if (!fs::exists(generator)) GTEST_SKIP() << generator << " is not built";
-  fs::path out = dir_ / "generated";
-  fs::create_directories(out);
-  std::string command = ShellQuoted(generator.string());
-  command += ' ';
-  command += ShellQuoted(out.string());
-  command += " > /dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  quarvel::testing::TempDir out;
+  ProgramResult run = quarvel::testing::RunProgram({generator.string(), out.path()}, {.timeoutSeconds = kRunLimitSeconds});
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
   std::vector<std::string> committed, generated;
   for (const auto& entry : fs::directory_iterator(fs::path(QUARVEL_SOURCE_DIR) / "examples")) {
     std::string name = entry.path().filename().string();
     if (name[0] != '.' && !IsRunOutput(entry.path())) committed.push_back(name);  // .gitattributes is no output
   }
-  for (const auto& entry : fs::directory_iterator(out)) generated.push_back(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(out.path())) generated.push_back(entry.path().filename().string());
   std::sort(committed.begin(), committed.end());
   std::sort(generated.begin(), generated.end());
   ASSERT_EQ(generated, committed);
   for (const std::string& name : committed) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(ReadText(out / name) == ReadText(fs::path(QUARVEL_SOURCE_DIR) / "examples" / name))
+    EXPECT_TRUE(ReadFileText(out.File(name)) == ReadFileText(std::string(QUARVEL_SOURCE_DIR) + "/examples/" + name))
         << "examples/" << name << " differs from what make_examples writes";
   }
 }

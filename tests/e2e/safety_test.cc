@@ -17,10 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "support/area_file_writer.h"
+#include "support/config_file_builder.h"
 #include "support/file_snapshot.h"
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 #include "support/test_areas.h"
 
 namespace quarvel::testing {
@@ -50,7 +51,7 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text) {
 bool StraceWorks() {
   static const bool works = [] {
     if (access("/usr/bin/strace", X_OK) != 0) return false;
-    SandboxDir dir;
+    TempDir dir;
     ProgramResult r = RunProgram({"/usr/bin/strace", "-f", "-o", dir.File("t"), "-e", "trace=open,openat", "/bin/true"},
                                  ProgramOptions{dir.path(), 20, {}, {}});
     return r.exitCode == 0 && !r.timedOut;
@@ -90,7 +91,7 @@ std::vector<std::string> TracedWrites(const std::vector<std::string>& args, cons
 
 class ReadOnlyTest : public ::testing::Test {
  protected:
-  SandboxDir scratch_;
+  TempDir scratch_;
 };
 
 // Every area checked twice: from a writable copy, then from a read-only copy
@@ -149,14 +150,8 @@ TEST_F(ReadOnlyTest, ConfigurationFilesAreOnlyRead) {
   JamBaseBuilder builder;
   builder.AddMessage(1).AddMessage(2);
   ASSERT_TRUE(builder.WriteTo(areaDir + "/one"));
-  std::vector<ConfigArea> areas = {{"ONE", areaDir + "/one", true, false}, {"OTHER", areaDir + "/none", false, false}};
-  struct Source {
-    const char* fileName;
-    Bytes bytes;
-  };
-  for (const Source& source : {Source{"areafile.kv", MakeKelvoAreaFile(areas)},
-                               Source{"fastecho.cfg", MakeFastEchoConfig(areas)},
-                               Source{"areas.xm", MakeXmailAreas(areas)}}) {
+  std::vector<SimpleArea> areas = {{"ONE", areaDir + "/one", true}, {"OTHER", areaDir + "/none", false}};
+  for (const ConfigFile& source : SimpleConfigFiles(areas)) {
     SCOPED_TRACE(source.fileName);
     std::string cwd = scratch_.File(std::string("cwd-") + source.fileName);
     ASSERT_EQ(mkdir(cwd.c_str(), 0755), 0);
@@ -209,7 +204,7 @@ struct SpecialCase {
 
 class SpecialAreaFileTest : public ::testing::TestWithParam<SpecialCase> {
  protected:
-  SandboxDir scratch_;
+  TempDir scratch_;
 };
 
 TEST_P(SpecialAreaFileTest, GivesItsMessageAndTheRunFinishes) {
@@ -256,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, SpecialAreaFileTest, ::testing::ValuesIn(AllS
 
 class SpecialPathTest : public ::testing::Test {
  protected:
-  SandboxDir scratch_;
+  TempDir scratch_;
 };
 
 TEST_F(SpecialPathTest, AreaPathThroughALinkLoopCannotBeOpened) {
@@ -308,7 +303,7 @@ TEST_F(SpecialPathTest, AreaAtTheEndOfAPathOf4000CharactersIsChecked) {
 
 class SpecialConfigFileTest : public ::testing::TestWithParam<Special> {
  protected:
-  SandboxDir scratch_;
+  TempDir scratch_;
 };
 
 // Each configuration file is something that cannot be read as a file: none
@@ -331,7 +326,7 @@ TEST_P(SpecialConfigFileTest, ALaterSourceIsStillRead) {
   JamBaseBuilder builder;
   builder.AddMessage(1);
   ASSERT_TRUE(builder.WriteTo(areaDir + "/good"));
-  ASSERT_TRUE(WriteBytes(scratch_.File("areas.xm"), MakeXmailAreas({{"GOOD", areaDir + "/good", true, false}})));
+  ASSERT_TRUE(WriteBytes(scratch_.File("areas.xm"), SimpleXmailAreas({{"GOOD", areaDir + "/good", true}})));
   ASSERT_TRUE(MakeSpecial(GetParam(), scratch_.File("areafile.kv")));
   ASSERT_TRUE(MakeSpecial(GetParam(), scratch_.File("fastecho.cfg")));
   ProgramResult run = RunBounded({"--plain"}, scratch_.path());
@@ -370,7 +365,7 @@ class LogSafetyTest : public ::testing::Test {
     return dir;
   }
 
-  SandboxDir scratch_;
+  TempDir scratch_;
   std::string areaDir_;
   std::string base_;
 };

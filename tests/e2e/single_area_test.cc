@@ -11,24 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "support/check_fixture.h"
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace quarvel::testing {
 namespace {
 
 using Lines_ = std::vector<std::string>;
-
-Lines_ TotalsLines(int scanned, int active, int deleted, int errors, int areas, int corrupt) {
-  return {"Headers scanned : " + std::to_string(scanned), "Headers active  : " + std::to_string(active),
-          "Headers deleted : " + std::to_string(deleted), "Errors found   : " + std::to_string(errors),
-          "Areas scanned  : " + std::to_string(areas),    "Areas corrupt  : " + std::to_string(corrupt)};
-}
-
-bool IsRunTimeLine(const std::string& line) {
-  return std::regex_match(line, std::regex("Done! Total runtime: [0-9]+ seconds\\."));
-}
 
 class SingleAreaRunTest : public ::testing::Test {
  protected:

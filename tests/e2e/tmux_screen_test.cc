@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/jam_base_builder.h"
+#include "support/run_program.h"
 
 namespace quarvel {
 namespace {
@@ -42,18 +43,6 @@ std::string ShellQuote(const std::string& text) {
   return quoted + "'";
 }
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
-
 std::string RightTrimmed(std::string line) {
   while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
@@ -74,7 +63,7 @@ std::vector<std::vector<ScreenCell>> ParseColouredCapture(const std::string& tex
   std::vector<std::vector<ScreenCell>> rows;
   int foreground = 39;
   int background = 49;
-  for (const std::string& line : SplitLines(text)) {
+  for (const std::string& line : testing::Lines(text)) {
     std::vector<ScreenCell> row;
     for (std::size_t i = 0; i < line.size();) {
       if (line[i] == '\x1b' && i + 1 < line.size() && line[i + 1] == '[') {
@@ -180,8 +169,8 @@ class TmuxScreenTest : public ::testing::Test {
     ASSERT_TRUE(builder.WriteTo(dir_ + "/DUPES"));
   }
 
-  std::vector<std::string> ScreenLines() { return SplitLines(Tmux("capture-pane -p")); }
-  std::string Cursor() { return RightTrimmed(SplitLines(Tmux("display -p '#{cursor_x} #{cursor_y}'")).at(0)); }
+  std::vector<std::string> ScreenLines() { return testing::Lines(Tmux("capture-pane -p")); }
+  std::string Cursor() { return RightTrimmed(testing::Lines(Tmux("display -p '#{cursor_x} #{cursor_y}'")).at(0)); }
 
   std::string dir_;
   std::string socket_;

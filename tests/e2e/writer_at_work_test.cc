@@ -17,6 +17,7 @@
 #include "support/file_snapshot.h"
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace quarvel::testing {
 namespace {
@@ -60,7 +61,7 @@ class WriterAtWorkTest : public ::testing::Test {
     return result;
   }
 
-  SandboxDir scratch_;
+  TempDir scratch_;
   std::string base_;
   std::size_t jhrSize_ = 0;
 };

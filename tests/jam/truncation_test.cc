@@ -17,17 +17,13 @@
 #include "jam/index_window.h"
 #include "jam/jam_format.h"
 #include "screen/video_state.h"
+#include "support/check_fixture.h"
 #include "support/file_snapshot.h"
 #include "support/jam_base_builder.h"
+#include "support/temp_dir.h"
 
 namespace quarvel::testing {
 namespace {
-
-struct TruncationFatal {
-  std::string text;
-};
-
-[[noreturn]] void ThrowFatal(std::string_view text) { throw TruncationFatal{std::string(text)}; }
 
 struct CheckOutcome {
   bool fatal = false;
@@ -40,7 +36,7 @@ class TruncationTest : public ::testing::Test {
  protected:
   void SetUp() override {
     InitVideoWithSize(25, 80);
-    SetFatalHookForTesting(ThrowFatal);
+    SetFatalHookForTesting(ThrowFatalStopped);
     SetMessageTap([this](std::string_view text) { messages_.emplace_back(text); });
     SetMessageLimit(16000);
   }
@@ -55,7 +51,7 @@ class TruncationTest : public ::testing::Test {
     CheckOutcome outcome;
     try {
       CheckArea(base);
-    } catch (const TruncationFatal& stop) {
+    } catch (const FatalStopped& stop) {
       outcome.fatal = true;
       outcome.fatalText = stop.text;
       ResetHeaderStream();
@@ -69,7 +65,7 @@ class TruncationTest : public ::testing::Test {
     return outcome;
   }
 
-  SandboxDir dir_;
+  TempDir dir_;
 
  private:
   std::vector<std::string> messages_;

@@ -7,8 +7,8 @@
 
 #include <filesystem>
 
-#include "support/check_fixture.h"
 #include "support/jam_base_builder.h"
+#include "support/temp_dir.h"
 
 namespace quarvel::testing {
 namespace {

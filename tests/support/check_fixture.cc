@@ -1,8 +1,5 @@
 #include "support/check_fixture.h"
 
-#include <cstdlib>
-#include <filesystem>
-
 #include "areas/area_list.h"
 #include "driver/fatal_stop.h"
 #include "driver/message_log.h"
@@ -15,20 +12,7 @@
 
 namespace quarvel::testing {
 
-TempDir::TempDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quarvel-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) std::abort();
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-namespace {
-[[noreturn]] void ThrowFatal(std::string_view text) { throw FatalStopped{std::string(text)}; }
-}  // namespace
+void ThrowFatalStopped(std::string_view text) { throw FatalStopped{std::string(text)}; }
 
 void CheckFixture::SetUp() {
   InitVideoWithSize(25, 80);
@@ -36,7 +20,7 @@ void CheckFixture::SetUp() {
   runTotals = RunTotals{};
   SetMessageLimit(16000);
   SetMessageTap([this](std::string_view text) { messages_.emplace_back(text); });
-  SetFatalHookForTesting(ThrowFatal);
+  SetFatalHookForTesting(ThrowFatalStopped);
 }
 
 void CheckFixture::TearDown() {

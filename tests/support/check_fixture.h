@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "support/temp_dir.h"
 
 namespace quarvel::testing {
 
@@ -17,20 +20,8 @@ struct FatalStopped {
   std::string text;
 };
 
-// A directory under the system's temporary directory, removed with its
-// contents when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+// A fatal-stop hook (SetFatalHookForTesting) that throws FatalStopped.
+[[noreturn]] void ThrowFatalStopped(std::string_view text);
 
 class CheckFixture : public ::testing::Test {
  protected:

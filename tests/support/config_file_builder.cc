@@ -1,38 +1,8 @@
 #include "support/config_file_builder.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <stdexcept>
 
 namespace quarvel::testing {
-
-ScratchDir::ScratchDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "quarvel-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-ScratchDir::~ScratchDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
-
-std::string ScratchDir::File(const std::string& name) const { return path_ + "/" + name; }
-
-std::vector<TakenArea> DrainAreas(AreaList& list) {
-  std::vector<TakenArea> areas;
-  for (AreaEntry* entry = list.head; entry != nullptr;) {
-    areas.push_back({entry->tag, entry->path});
-    AreaEntry* next = entry->next;
-    delete entry;
-    entry = next;
-  }
-  list = AreaList{};
-  return areas;
-}
 
 void PlaceText(Bytes& bytes, std::size_t offset, const std::string& text) {
   if (bytes.size() < offset + text.size()) bytes.resize(offset + text.size());
@@ -135,6 +105,32 @@ Bytes BuildXmailAreas(const std::vector<XmailArea>& areas) {
     file.insert(file.end(), record.begin(), record.end());
   }
   return file;
+}
+
+// ---- The same areas in each of the three files ---------------------------
+
+Bytes SimpleKelvoAreaFile(const std::vector<SimpleArea>& areas) {
+  KelvoFileLayout layout;
+  for (const SimpleArea& area : areas) layout.areas.push_back({area.tag, area.path, area.jam ? kKelvoJamBase : std::uint8_t{1}});
+  return BuildKelvoAreaFile(layout);
+}
+
+Bytes SimpleFastEchoConfig(const std::vector<SimpleArea>& areas) {
+  FastEchoFileLayout layout{.nodeCount = 1, .extensionLength = 10};
+  for (const SimpleArea& area : areas) layout.areas.push_back({area.tag, area.path, area.jam ? std::uint8_t{0x03} : std::uint8_t{0x07}});
+  return BuildFastEchoConfig(layout);
+}
+
+Bytes SimpleXmailAreas(const std::vector<SimpleArea>& areas) {
+  std::vector<XmailArea> records;
+  for (const SimpleArea& area : areas) records.push_back({area.tag, area.path, area.jam ? std::uint8_t{4} : std::uint8_t{2}});
+  return BuildXmailAreas(records);
+}
+
+std::vector<ConfigFile> SimpleConfigFiles(const std::vector<SimpleArea>& areas) {
+  return {{"areafile.kv", SimpleKelvoAreaFile(areas)},
+          {"fastecho.cfg", SimpleFastEchoConfig(areas)},
+          {"areas.xm", SimpleXmailAreas(areas)}};
 }
 
 }  // namespace quarvel::testing

@@ -1,62 +1,32 @@
 // Writers of the three configuration files that list areas ("areafile.kv",
-// "fastecho.cfg", "areas.xm"), every field at its offset, and a scratch
-// directory to put them in. Test-only.
+// "fastecho.cfg", "areas.xm"), every field at its offset. Pure byte
+// building: the tests, the example generator and the benchmark corpus use
+// them alike (it is part of the jam_writer library).
 #ifndef QUARVEL_TESTS_SUPPORT_CONFIG_FILE_BUILDER_H_
 #define QUARVEL_TESTS_SUPPORT_CONFIG_FILE_BUILDER_H_
 
 #include <cstdint>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "areas/area_list.h"
 #include "support/jam_base_builder.h"
 
 namespace quarvel::testing {
-
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  const std::string& path() const { return path_; }
-  // `path()` + "/" + `name`.
-  std::string File(const std::string& name) const;
-
- private:
-  std::string path_;
-};
-
-// The tag and path of one area as a reader appended it.
-struct TakenArea {
-  std::string tag{};
-  std::string path{};
-  bool operator==(const TakenArea&) const = default;
-};
-
-// Test failures show an area as {"tag", "path"}.
-inline void PrintTo(const TakenArea& area, std::ostream* out) {
-  *out << "{\"" << area.tag << "\", \"" << area.path << "\"}";
-}
-
-// The entries of `list` in list order; the entries are released and the
-// list left empty (the program itself never releases them).
-std::vector<TakenArea> DrainAreas(AreaList& list);
 
 // Places `text` at `offset` of `bytes` (no terminator added; the bytes
 // around it are left as they are).
 void PlaceText(Bytes& bytes, std::size_t offset, const std::string& text);
 
 // ---- Kelvo "areafile.kv" -------------------------------------------------
+constexpr std::uint16_t kKelvoSkipFlag = 0x0010;  // the tosser passes the area over
+constexpr std::uint8_t kKelvoJamBase = 3;
+
 struct KelvoArea {
-  std::string tag{};
-  std::string path{};
-  std::uint8_t type = 3;     // byte 242: 3 = JAM
-  std::uint16_t flags = 0;   // word at 227: 0x0010 = skip
+  std::string tag{};                  // at 0, up to 111 characters and a zero
+  std::string path{};                 // at 112, up to 114 characters and a zero
+  std::uint8_t type = kKelvoJamBase;  // byte 242
+  std::uint16_t flags = 0;            // word at 227
 };
 
 struct KelvoFileLayout {
@@ -112,6 +82,31 @@ struct XmailArea {
 
 Bytes XmailRecord(const XmailArea& area);  // 400 bytes
 Bytes BuildXmailAreas(const std::vector<XmailArea>& areas);
+
+// ---- The same areas in each of the three files ---------------------------
+// An area as every one of the three files can list it: a JAM base or some
+// other kind of base.
+struct SimpleArea {
+  std::string tag{};
+  std::string path{};
+  bool jam = true;
+};
+
+// The default layout; a JAM area has type 3, any other type 1.
+Bytes SimpleKelvoAreaFile(const std::vector<SimpleArea>& areas);
+// Revision 4 with a 10-byte extension and one node record in front of the
+// areas; a JAM area has type 0x03, any other 0x07.
+Bytes SimpleFastEchoConfig(const std::vector<SimpleArea>& areas);
+// A JAM area has type 4, any other 2.
+Bytes SimpleXmailAreas(const std::vector<SimpleArea>& areas);
+
+// One configuration file: its name as the program looks for it, its bytes.
+struct ConfigFile {
+  const char* fileName;
+  Bytes bytes;
+};
+// "areafile.kv", "fastecho.cfg" and "areas.xm", each listing `areas`.
+std::vector<ConfigFile> SimpleConfigFiles(const std::vector<SimpleArea>& areas);
 
 }  // namespace quarvel::testing
 

@@ -1,6 +1,6 @@
-// What a test needs to show that a run left files alone: a private scratch
-// directory that can be made read-only and is still removed afterwards, and
-// a snapshot of a file's bytes and times to compare before and after.
+// What a test needs to show that a run left files alone: a snapshot of a
+// file's bytes and times to compare before and after, and copies and lists
+// of the files in a directory.
 #ifndef QUARVEL_TESTS_SUPPORT_FILE_SNAPSHOT_H_
 #define QUARVEL_TESTS_SUPPORT_FILE_SNAPSHOT_H_
 
@@ -9,25 +9,6 @@
 #include <vector>
 
 namespace quarvel::testing {
-
-// A fresh directory under the system's temporary directory (or under
-// `parent`), removed with everything in it, read-only parts included, when
-// the object goes.
-class SandboxDir {
- public:
-  explicit SandboxDir(const std::string& parent = "");
-  ~SandboxDir();
-  SandboxDir(const SandboxDir&) = delete;
-  SandboxDir& operator=(const SandboxDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-// Removes `path` and everything below it, making directories writable first.
-void RemoveTree(const std::string& path);
 
 // Copies one file's bytes. Returns false on failure.
 bool CopyFileBytes(const std::string& from, const std::string& to);

@@ -172,26 +172,4 @@ bool JamBaseBuilder::WriteTo(const std::string& basePath, const std::string& jhr
          WriteBytes(basePath + jdtExt, jdt);
 }
 
-Bytes EncodeKelvoAreaFile(const std::vector<KelvoAreaSpec>& areas) {
-  constexpr std::uint16_t kFirstRecord = 6;
-  constexpr std::uint16_t kBaseLength = 256;
-  constexpr std::uint16_t kUnits = 8;
-  constexpr std::size_t kStride = kUnits * 9 + kBaseLength;
-  Bytes bytes;
-  PutFixed16At(bytes, 0, kFirstRecord);
-  PutFixed16At(bytes, 2, kBaseLength);
-  PutFixed16At(bytes, 4, kUnits);
-  for (const KelvoAreaSpec& area : areas) {
-    std::size_t start = bytes.size();
-    bytes.resize(start + kStride, 0);
-    std::string tag = area.tag.substr(0, 111);
-    std::string path = area.path.substr(0, 114);
-    std::copy(tag.begin(), tag.end(), bytes.begin() + start);
-    std::copy(path.begin(), path.end(), bytes.begin() + start + 112);
-    PutFixed16At(bytes, start + 227, area.flags);
-    bytes[start + 242] = area.baseType;
-  }
-  return bytes;
-}
-
 }  // namespace quarvel::testing

@@ -105,21 +105,6 @@ Bytes EncodeMessageHeader(const MessageSpec& spec);
 // A 1024-byte fixed header.
 Bytes EncodeFixedHeader(std::uint32_t baseMsgNum, std::uint32_t activeMsgs);
 
-// One area record of a Kelvo "areafile.kv".
-struct KelvoAreaSpec {
-  std::string tag;               // zero-terminated at offset 0 (up to 111 characters)
-  std::string path;              // zero-terminated at offset 112 (up to 114 characters)
-  std::uint16_t flags = 0;       // offset 227; bit 0x0010 tells the checker to pass it over
-  std::uint8_t baseType = 3;     // offset 242; 3 is a JAM base
-};
-
-constexpr std::uint16_t kKelvoSkipFlag = 0x0010;
-constexpr std::uint8_t kKelvoJamBase = 3;
-
-// A whole "areafile.kv": a 6-byte header (first-record offset 6, record base
-// length 256, 8 units of 9 bytes: a stride of 328) and one record per spec.
-Bytes EncodeKelvoAreaFile(const std::vector<KelvoAreaSpec>& areas);
-
 }  // namespace quarvel::testing
 
 #endif  // QUARVEL_TESTS_SUPPORT_JAM_BASE_BUILDER_H_

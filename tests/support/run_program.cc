@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace quarvel::testing {
 
@@ -182,6 +183,40 @@ std::string ReadFileText(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+std::vector<std::string> TotalsLines(unsigned scanned, unsigned active, unsigned deleted, unsigned errors,
+                                     unsigned areas, unsigned corrupt) {
+  return {"Headers scanned : " + std::to_string(scanned), "Headers active  : " + std::to_string(active),
+          "Headers deleted : " + std::to_string(deleted), "Errors found   : " + std::to_string(errors),
+          "Areas scanned  : " + std::to_string(areas),    "Areas corrupt  : " + std::to_string(corrupt)};
+}
+
+bool IsRunTimeLine(const std::string& line) {
+  static const std::string kStart = "Done! Total runtime: ";
+  static const std::string kEnd = " seconds.";
+  if (line.size() <= kStart.size() + kEnd.size() || line.compare(0, kStart.size(), kStart) != 0 ||
+      line.compare(line.size() - kEnd.size(), kEnd.size(), kEnd) != 0) {
+    return false;
+  }
+  for (std::size_t i = kStart.size(); i < line.size() - kEnd.size(); ++i) {
+    if (!IsDigit(line[i])) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> LinesWithoutRunTime(const std::string& out, int* runTimeLines) {
+  std::vector<std::string> lines;
+  int taken = 0;
+  for (std::string& line : Lines(out)) {
+    if (IsRunTimeLine(line)) {
+      ++taken;
+    } else {
+      lines.push_back(std::move(line));
+    }
+  }
+  if (runTimeLines != nullptr) *runTimeLines = taken;
+  return lines;
 }
 
 }  // namespace quarvel::testing

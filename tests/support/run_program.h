@@ -17,10 +17,10 @@ struct ProgramResult {
 };
 
 struct ProgramOptions {
-  std::string cwd;                            // empty: the test's own
+  std::string cwd{};                          // empty: the test's own
   double timeoutSeconds = 30;
-  std::map<std::string, std::string> env;     // added to (or replacing in) the environment
-  std::vector<std::string> unsetEnv;
+  std::map<std::string, std::string> env{};   // added to (or replacing in) the environment
+  std::vector<std::string> unsetEnv{};
 };
 
 // Runs `argv` (argv[0] is the program's path). Standard input is /dev/null.
@@ -40,6 +40,19 @@ std::vector<std::string> Lines(const std::string& text);
 std::vector<std::string> LogTexts(const std::string& log);
 
 std::string ReadFileText(const std::string& path);
+
+// The six totals lines a run prints last, "Headers scanned : N" to
+// "Areas corrupt  : N".
+std::vector<std::string> TotalsLines(unsigned scanned, unsigned active, unsigned deleted, unsigned errors,
+                                     unsigned areas, unsigned corrupt);
+
+// True for the line a run ends with, "Done! Total runtime: N seconds.".
+bool IsRunTimeLine(const std::string& line);
+
+// The lines of a run's standard output without the run-time line, whose
+// number of seconds differs from run to run. When `runTimeLines` is given it
+// gets how many run-time lines were taken out.
+std::vector<std::string> LinesWithoutRunTime(const std::string& out, int* runTimeLines = nullptr);
 
 }  // namespace quarvel::testing
 

@@ -8,7 +8,6 @@
 
 #include "support/file_snapshot.h"
 #include "support/jam_base_builder.h"
-#include "support/run_program.h"
 
 namespace quarvel::testing {
 
@@ -112,14 +111,6 @@ std::string InstallArea(const TestArea& area, const std::string& dir) {
     if (!CopyFileBytes(file, dir + "/" + name)) return "";
   }
   return dir + "/" + area.baseName;
-}
-
-std::vector<std::string> LinesWithoutRunTime(const std::string& out) {
-  std::vector<std::string> lines = Lines(out);
-  lines.erase(std::remove_if(lines.begin(), lines.end(),
-                             [](const std::string& line) { return line.rfind("Done! Total runtime: ", 0) == 0; }),
-              lines.end());
-  return lines;
 }
 
 }  // namespace quarvel::testing

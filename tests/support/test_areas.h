@@ -24,10 +24,6 @@ std::vector<TestArea> CollectTestAreas(const std::string& fixtureDir);
 // base path (dir + "/" + baseName), or "" when a copy failed.
 std::string InstallArea(const TestArea& area, const std::string& dir);
 
-// The lines of a run's standard output without the run-time line, whose
-// number of seconds differs from run to run.
-std::vector<std::string> LinesWithoutRunTime(const std::string& out);
-
 }  // namespace quarvel::testing
 
 #endif  // QUARVEL_TESTS_SUPPORT_TEST_AREAS_H_

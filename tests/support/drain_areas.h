@@ -1,0 +1,33 @@
+// What a reader of a configuration file appended to an area list, taken out
+// of the list so that a test can compare it. Test-only: it needs the
+// program's own area list.
+#ifndef QUARVEL_TESTS_SUPPORT_DRAIN_AREAS_H_
+#define QUARVEL_TESTS_SUPPORT_DRAIN_AREAS_H_
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "areas/area_list.h"
+
+namespace quarvel::testing {
+
+// The tag and path of one area as a reader appended it.
+struct TakenArea {
+  std::string tag{};
+  std::string path{};
+  bool operator==(const TakenArea&) const = default;
+};
+
+// Test failures show an area as {"tag", "path"}.
+inline void PrintTo(const TakenArea& area, std::ostream* out) {
+  *out << "{\"" << area.tag << "\", \"" << area.path << "\"}";
+}
+
+// The entries of `list` in list order; the entries are released and the
+// list left empty (the program itself never releases them).
+std::vector<TakenArea> DrainAreas(AreaList& list);
+
+}  // namespace quarvel::testing
+
+#endif  // QUARVEL_TESTS_SUPPORT_DRAIN_AREAS_H_
