@@ -196,7 +196,7 @@ AreaTotals WriteArea(const std::string& base, std::uint32_t messages, std::uint6
   std::uint64_t offset = quarvel::kFixedHeaderSize;
   std::uint64_t textOffset = 0;
   std::uint8_t indexRecord[quarvel::kIndexRecordSize];
-  t::MessageSpec spec;
+  t::MessageSpec msg;
   for (std::uint32_t i = 0; i < messages; ++i) {
     const char* from = kNames[random.Next() % Count(kNames)];
     const char* address = kAddresses[random.Next() % Count(kAddresses)];
@@ -207,38 +207,38 @@ AreaTotals WriteArea(const std::string& base, std::uint32_t messages, std::uint6
     char msgId[48];
     std::snprintf(msgId, sizeof msgId, "%s %08lx", address, static_cast<unsigned long>(random.Next() & 0xFFFFFFFFu));
 
-    spec.subfields.clear();
-    t::AppendSubfield(spec.subfields, t::kSubfieldOAddress, address);
-    t::AppendSubfield(spec.subfields, t::kSubfieldSenderName, from);
-    t::AppendSubfield(spec.subfields, t::kSubfieldReceiverName, to);
-    t::AppendSubfield(spec.subfields, t::kSubfieldSubject, subject);
-    t::AppendSubfield(spec.subfields, t::kSubfieldMsgId, msgId);
+    msg.subfields.clear();
+    t::AppendSubfield(msg.subfields, t::kSubfieldOAddress, address);
+    t::AppendSubfield(msg.subfields, t::kSubfieldSenderName, from);
+    t::AppendSubfield(msg.subfields, t::kSubfieldReceiverName, to);
+    t::AppendSubfield(msg.subfields, t::kSubfieldSubject, subject);
+    t::AppendSubfield(msg.subfields, t::kSubfieldMsgId, msgId);
     if (reply) {
       char replyId[48];
       std::snprintf(replyId, sizeof replyId, "%s %08lx", kAddresses[random.Next() % Count(kAddresses)],
                     static_cast<unsigned long>(random.Next() & 0xFFFFFFFFu));
-      t::AppendSubfield(spec.subfields, t::kSubfieldReplyId, replyId);
+      t::AppendSubfield(msg.subfields, t::kSubfieldReplyId, replyId);
     }
-    t::AppendSubfield(spec.subfields, t::kSubfieldPid, "hpt/lnx 1.9.0-cur");
+    t::AppendSubfield(msg.subfields, t::kSubfieldPid, "hpt/lnx 1.9.0-cur");
     static const std::string kPath = "5020/1042 292/854";
-    AppendSeenBy(spec.subfields, random.Between(100, 300) - (8 + kPath.size()), random);
-    t::AppendSubfield(spec.subfields, t::kSubfieldPath2D, kPath);
+    AppendSeenBy(msg.subfields, random.Between(100, 300) - (8 + kPath.size()), random);
+    t::AppendSubfield(msg.subfields, t::kSubfieldPath2D, kPath);
 
-    spec.msgNum = baseMsgNum + i;
-    spec.deleted = random.Percent(3);
+    msg.msgNum = baseMsgNum + i;
+    msg.deleted = random.Percent(3);
     date += random.Between(10, 4000);
-    spec.dateWritten = date;
-    spec.msgIdCrc = t::JamCrc32(msgId);
-    spec.txtOffset = static_cast<std::uint32_t>(textOffset);
-    spec.txtLen = TextLength(random);
-    if (offset + quarvel::kMessageHeaderSize + spec.subfields.size() > 0xFFFFFFFFull ||
-        textOffset + spec.txtLen > 0xFFFFFFFFull) {
+    msg.dateWritten = date;
+    msg.msgIdCrc = t::JamCrc32(msgId);
+    msg.txtOffset = static_cast<std::uint32_t>(textOffset);
+    msg.txtLen = TextLength(random);
+    if (offset + quarvel::kMessageHeaderSize + msg.subfields.size() > 0xFFFFFFFFull ||
+        textOffset + msg.txtLen > 0xFFFFFFFFull) {
       std::fprintf(stderr, "make_corpus: %s would pass 4 GiB; use fewer messages\n", base.c_str());
       std::exit(1);
     }
 
-    jhr.Write(t::EncodeMessageHeader(spec));
-    jhr.Write(spec.subfields);
+    jhr.Write(t::EncodeMessageHeader(msg));
+    jhr.Write(msg.subfields);
 
     std::uint32_t userCrc = t::JamCrc32(to);
     std::uint32_t hdrOffset = static_cast<std::uint32_t>(offset);
@@ -251,7 +251,7 @@ AreaTotals WriteArea(const std::string& base, std::uint32_t messages, std::uint6
     std::uint64_t textDraw = random.Next();  // drawn either way: sparse or not, the headers agree
     if (!sparseTexts) {
       static const char kOrigin[] = "\r--- hpt/lnx 1.9.0-cur\r * Origin: Benchmark corpus\r";
-      std::uint32_t body = spec.txtLen - (sizeof kOrigin - 1);
+      std::uint32_t body = msg.txtLen - (sizeof kOrigin - 1);
       // Each text starts at the beginning of a line of the pool.
       std::size_t start = textDraw % (textPool.size() - body - 200);
       const void* lineEnd = std::memchr(textPool.data() + start, '\r', 200);
@@ -260,13 +260,13 @@ AreaTotals WriteArea(const std::string& base, std::uint32_t messages, std::uint6
       jdt.Write(kOrigin, sizeof kOrigin - 1);
     }
 
-    if (spec.deleted) {
+    if (msg.deleted) {
       ++totals.deleted;
     } else {
       ++totals.active;
     }
-    offset += quarvel::kMessageHeaderSize + spec.subfields.size();
-    textOffset += spec.txtLen;
+    offset += quarvel::kMessageHeaderSize + msg.subfields.size();
+    textOffset += msg.txtLen;
   }
   if (sparseTexts) jdt.Extend(textOffset);
   jhr.WriteAt(0, t::EncodeFixedHeader(baseMsgNum, static_cast<std::uint32_t>(totals.active)));

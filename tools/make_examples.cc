@@ -41,34 +41,34 @@ constexpr std::uint32_t kFirstDate = 1700000000;  // 14 Nov 2023, 22:13:20 UTC
 // One echomail message the way a tosser stores it: the kludges and the
 // SEEN-BY/PATH lines as subfields, the body in .JDT with CR line ends.
 MessageSpec MakeMessage(const Letter& letter, std::uint32_t serial, std::uint32_t* textOffset) {
-  MessageSpec spec;
-  spec.msgNum = letter.msgNum;
-  spec.dateWritten = kFirstDate + serial * 3917;
+  MessageSpec msg;
+  msg.msgNum = letter.msgNum;
+  msg.dateWritten = kFirstDate + serial * 3917;
   char msgId[64];
   std::snprintf(msgId, sizeof msgId, "%s %08x", letter.fromAddress, 0x65a1c000u + serial * 0x1d3u);
-  spec.msgIdCrc = JamCrc32(msgId);
-  AppendSubfield(spec.subfields, t::kSubfieldOAddress, letter.fromAddress);
-  AppendSubfield(spec.subfields, t::kSubfieldSenderName, letter.from);
-  AppendSubfield(spec.subfields, t::kSubfieldReceiverName, letter.to);
-  AppendSubfield(spec.subfields, t::kSubfieldSubject, letter.subject);
-  AppendSubfield(spec.subfields, t::kSubfieldMsgId, msgId);
-  AppendSubfield(spec.subfields, t::kSubfieldPid, "GoldED+/LNX 1.1.5");
-  AppendSubfield(spec.subfields, t::kSubfieldTzUtcInfo, "0100");
-  AppendSubfield(spec.subfields, t::kSubfieldSeenBy2D, "292/854 5020/1042 5030/722");
-  AppendSubfield(spec.subfields, t::kSubfieldPath2D, "5020/1042 292/854");
-  spec.overrideUserCrc = true;
-  spec.userCrc = JamCrc32(letter.to);
+  msg.msgIdCrc = JamCrc32(msgId);
+  AppendSubfield(msg.subfields, t::kSubfieldOAddress, letter.fromAddress);
+  AppendSubfield(msg.subfields, t::kSubfieldSenderName, letter.from);
+  AppendSubfield(msg.subfields, t::kSubfieldReceiverName, letter.to);
+  AppendSubfield(msg.subfields, t::kSubfieldSubject, letter.subject);
+  AppendSubfield(msg.subfields, t::kSubfieldMsgId, msgId);
+  AppendSubfield(msg.subfields, t::kSubfieldPid, "GoldED+/LNX 1.1.5");
+  AppendSubfield(msg.subfields, t::kSubfieldTzUtcInfo, "0100");
+  AppendSubfield(msg.subfields, t::kSubfieldSeenBy2D, "292/854 5020/1042 5030/722");
+  AppendSubfield(msg.subfields, t::kSubfieldPath2D, "5020/1042 292/854");
+  msg.overrideUserCrc = true;
+  msg.userCrc = JamCrc32(letter.to);
 
   std::string text;
   for (const std::string& line : letter.body) text += line + "\r";
   text += "\r--- GoldED+/LNX 1.1.5\r * Origin: Example Point of Presence (";
   text += letter.fromAddress;
   text += ")\r";
-  spec.text.assign(text.begin(), text.end());
-  spec.txtOffset = *textOffset;
-  spec.txtLen = static_cast<std::uint32_t>(text.size());
-  *textOffset += spec.txtLen;
-  return spec;
+  msg.text.assign(text.begin(), text.end());
+  msg.txtOffset = *textOffset;
+  msg.txtLen = static_cast<std::uint32_t>(text.size());
+  *textOffset += msg.txtLen;
+  return msg;
 }
 
 const std::vector<Letter>& CleanLetters() {
@@ -124,9 +124,9 @@ bool WriteClean(const std::string& dir) {
   std::uint32_t textOffset = 0;
   std::uint32_t serial = 0;
   for (const Letter& letter : CleanLetters()) {
-    MessageSpec spec = MakeMessage(letter, serial++, &textOffset);
-    spec.deleted = letter.msgNum == 4 || letter.msgNum == 8;
-    builder.Add(spec);
+    MessageSpec msg = MakeMessage(letter, serial++, &textOffset);
+    msg.deleted = letter.msgNum == 4 || letter.msgNum == 8;
+    builder.Add(msg);
   }
   std::printf("%s\n", Describe("clean", builder).c_str());
   return builder.WriteTo(dir + "/clean");
@@ -188,7 +188,7 @@ bool WriteBroken(const std::string& dir) {
   specs[6].overrideIndexOffset = true;
   specs[6].indexOffset = 1024;
   specs[8].indexed = false;  // #112 has no record: the index ends at #107
-  for (const MessageSpec& spec : specs) builder.Add(spec);
+  for (const MessageSpec& msg : specs) builder.Add(msg);
 
   Bytes jhr, jdx, jdt;
   builder.Build(&jhr, &jdx, &jdt);

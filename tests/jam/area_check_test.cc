@@ -47,10 +47,10 @@ std::string Expand(std::string text, const std::string& base) {
 void Tidy(JamBaseBuilder& b) { b.AddMessage(1).AddMessage(2).AddMessage(3, true).AddMessage(4); }
 
 MessageSpec Active(std::uint32_t msgNum, std::uint32_t txtOffset = 0) {
-  MessageSpec spec;
-  spec.msgNum = msgNum;
-  spec.txtOffset = txtOffset;
-  return spec;
+  MessageSpec msg;
+  msg.msgNum = msgNum;
+  msg.txtOffset = txtOffset;
+  return msg;
 }
 
 std::pair<std::string, std::string> DuplicatePair(std::uint32_t msgNum, std::uint32_t offset, std::uint32_t earlier) {
@@ -264,10 +264,10 @@ class MessageLimitTest : public CheckFixture {
   std::string MakeArea(std::uint32_t active, std::uint32_t deleted = 0) {
     JamBaseBuilder builder;
     for (std::uint32_t i = 0; i < deleted; ++i) {
-      MessageSpec spec = Active(1);
-      spec.deleted = true;
-      spec.indexed = false;
-      builder.Add(spec);
+      MessageSpec msg = Active(1);
+      msg.deleted = true;
+      msg.indexed = false;
+      builder.Add(msg);
     }
     for (std::uint32_t n = 1; n <= active; ++n) builder.Add(Active(n));
     std::string base = dir_.File("big");
@@ -332,10 +332,10 @@ TEST_F(AreaCheckRunTest, DuplicateSearchMatchesThePlainPass) {
   JamBaseBuilder builder;
   std::vector<MessageSpec> specs;
   for (int i = 0; i < 3000; ++i) {
-    MessageSpec spec = Active(1 + random() % 400);
-    spec.deleted = random() % 10 == 0;
-    specs.push_back(spec);
-    builder.Add(spec);
+    MessageSpec msg = Active(1 + random() % 400);
+    msg.deleted = random() % 10 == 0;
+    specs.push_back(msg);
+    builder.Add(msg);
   }
   std::string base = dir_.File("dups");
   ASSERT_TRUE(builder.WriteTo(base));

@@ -63,12 +63,12 @@ class HeaderStreamTest : public CheckFixture {
     Bytes jhr = EncodeFixedHeader(1, static_cast<std::uint32_t>(lengths.size()));
     std::uint32_t msgNum = 1;
     for (std::uint32_t length : lengths) {
-      MessageSpec spec;
-      spec.msgNum = msgNum++;
-      spec.subfields.assign(length, 0xAB);
-      Bytes header = EncodeMessageHeader(spec);
+      MessageSpec msg;
+      msg.msgNum = msgNum++;
+      msg.subfields.assign(length, 0xAB);
+      Bytes header = EncodeMessageHeader(msg);
       jhr.insert(jhr.end(), header.begin(), header.end());
-      jhr.insert(jhr.end(), spec.subfields.begin(), spec.subfields.end());
+      jhr.insert(jhr.end(), msg.subfields.begin(), msg.subfields.end());
     }
     return jhr;
   }

@@ -73,22 +73,22 @@ Bytes EncodeFixedHeader(std::uint32_t baseMsgNum, std::uint32_t activeMsgs) {
   return bytes;
 }
 
-Bytes EncodeMessageHeader(const MessageSpec& spec) {
+Bytes EncodeMessageHeader(const MessageSpec& msg) {
   Bytes bytes(kMessageHeaderSize, 0);
   bytes[0] = 'J';
   bytes[1] = 'A';
   bytes[2] = 'M';
-  bytes[3] = spec.badSignature ? 'X' : 0;
+  bytes[3] = msg.badSignature ? 'X' : 0;
   PutFixed16At(bytes, 4, 1);  // Revision
   std::uint32_t subfieldLen =
-      spec.overrideSubfieldLen ? spec.subfieldLen : static_cast<std::uint32_t>(spec.subfields.size());
+      msg.overrideSubfieldLen ? msg.subfieldLen : static_cast<std::uint32_t>(msg.subfields.size());
   PutFixed32At(bytes, kHeaderSubfieldLenOffset, subfieldLen);
-  PutFixed32At(bytes, 16, spec.msgIdCrc);
-  PutFixed32At(bytes, 36, spec.dateWritten);
-  PutFixed32At(bytes, kHeaderMsgNumOffset, spec.msgNum);
-  PutFixed32At(bytes, kHeaderAttributeOffset, spec.attribute | (spec.deleted ? kMsgDeleted : 0));
-  PutFixed32At(bytes, kHeaderTxtOffsetOffset, spec.txtOffset);
-  PutFixed32At(bytes, 64, spec.txtLen);
+  PutFixed32At(bytes, 16, msg.msgIdCrc);
+  PutFixed32At(bytes, 36, msg.dateWritten);
+  PutFixed32At(bytes, kHeaderMsgNumOffset, msg.msgNum);
+  PutFixed32At(bytes, kHeaderAttributeOffset, msg.attribute | (msg.deleted ? kMsgDeleted : 0));
+  PutFixed32At(bytes, kHeaderTxtOffsetOffset, msg.txtOffset);
+  PutFixed32At(bytes, 64, msg.txtLen);
   return bytes;
 }
 
@@ -98,9 +98,9 @@ JamBaseBuilder& JamBaseBuilder::Add(const MessageSpec& message) {
 }
 
 JamBaseBuilder& JamBaseBuilder::AddMessage(std::uint32_t msgNum, bool deleted) {
-  MessageSpec spec;
-  spec.msgNum = msgNum;
-  spec.deleted = deleted;
+  MessageSpec msg;
+  msg.msgNum = msgNum;
+  msg.deleted = deleted;
   // A FROM subfield: LoID 2, HiID 0, DatLen, data.
   const std::string from = "Sysop";
   Bytes sub;
@@ -110,12 +110,12 @@ JamBaseBuilder& JamBaseBuilder::AddMessage(std::uint32_t msgNum, bool deleted) {
   sub.push_back(0);
   AppendFixed32(sub, static_cast<std::uint32_t>(from.size()));
   sub.insert(sub.end(), from.begin(), from.end());
-  spec.subfields = sub;
-  spec.txtLen = 16;
+  msg.subfields = sub;
+  msg.txtLen = 16;
   std::uint32_t textSoFar = 0;
   for (const MessageSpec& m : messages_) textSoFar += m.txtLen;
-  spec.txtOffset = textSoFar;
-  return Add(spec);
+  msg.txtOffset = textSoFar;
+  return Add(msg);
 }
 
 void JamBaseBuilder::Build(Bytes* jhr, Bytes* jdx, Bytes* jdt) const {

@@ -100,8 +100,8 @@ class JamBaseBuilder {
   mutable std::vector<std::uint32_t> offsets_;
 };
 
-// A 76-byte header's bytes for `spec` (subfieldLen from spec.subfields unless overridden).
-Bytes EncodeMessageHeader(const MessageSpec& spec);
+// A 76-byte header's bytes for `msg` (subfieldLen from msg.subfields unless overridden).
+Bytes EncodeMessageHeader(const MessageSpec& msg);
 // A 1024-byte fixed header.
 Bytes EncodeFixedHeader(std::uint32_t baseMsgNum, std::uint32_t activeMsgs);
 
