@@ -137,9 +137,9 @@ class TmuxScreenTest : public ::testing::Test {
   // of `columns` x `rows` and waits, at most about ten seconds, until it has
   // ended and its last message is on the screen. Returns its exit code, or
   // -1 when it did not end in time.
-  int RunInTerminal(int columns, int rows, const std::string& basePath) {
+  int RunInTerminal(int columns, int rows, const std::string& basePath, const std::string& term = "xterm-256color") {
     std::string rcFile = dir_ + "/rc";
-    std::string inner = "cd " + ShellQuote(dir_) + " && env -u NO_COLOR TERM=xterm-256color " +
+    std::string inner = "cd " + ShellQuote(dir_) + " && env -u NO_COLOR TERM=" + term + " " +
                         ShellQuote(QUARVEL_BINARY) + " " + ShellQuote(basePath) + "; echo $? > " +
                         ShellQuote(rcFile) + "; exec sleep 60";
     Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
@@ -267,6 +267,28 @@ TEST_F(TmuxScreenTest, HundredByFiftyKeepsTheLayoutAtTheLeft) {
   ExpectScreen(lines, 50);
   ExpectColours(ParseColouredCapture(Tmux("capture-pane -e -p")));
   EXPECT_EQ(Cursor(), "0 46");
+}
+
+// Too small a terminal, or one that cannot place the cursor, gets plain
+// lines instead of the layout.
+TEST_F(TmuxScreenTest, SmallOrDumbTerminalsGetLines) {
+  MakeBaseWithDuplicates();
+  struct Case {
+    int columns, rows;
+    const char* term;
+  };
+  for (const Case& c : {Case{79, 25, "xterm-256color"}, Case{80, 18, "xterm-256color"}, Case{80, 25, "dumb"}}) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + " " + c.term);
+    ASSERT_EQ(RunInTerminal(c.columns, c.rows, "DUPES", c.term), 1);
+    std::vector<std::string> lines = ScreenLines();
+    ASSERT_FALSE(lines.empty());
+    std::string screen = Tmux("capture-pane -p");
+    EXPECT_EQ(screen.find("┌"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Headers scanned : 4"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Areas corrupt  : 1"), std::string::npos) << screen;
+    Tmux("kill-server");
+    std::remove((dir_ + "/rc").c_str());
+  }
 }
 
 }  // namespace
