@@ -30,27 +30,49 @@ void CloseLogForTesting() {
   logHandle = platform::kNoFile;
 }
 
-std::string FormatLogLine(const platform::LocalTime& time, std::string_view text) {
+namespace {
+
+// Writes "\n  DD Mon HH:MM:SS QRVL " into `out` and returns its length.
+int FormatLogStamp(const platform::LocalTime& time, char (&out)[64]) {
   int month = (time.month >= 0 && time.month < 12) ? time.month : 0;
+  return std::snprintf(out, sizeof out, "\n  %02i %3s %02i:%02i:%02i QRVL ", time.day, kMonthNames[month],
+                       time.hour, time.minute, time.second);
+}
+
+}  // namespace
+
+std::string FormatLogLine(const platform::LocalTime& time, std::string_view text) {
   char stamp[64];
-  std::snprintf(stamp, sizeof stamp, "\n  %02i %3s %02i:%02i:%02i QRVL ", time.day, kMonthNames[month],
-                time.hour, time.minute, time.second);
-  std::string line = stamp;
+  int length = FormatLogStamp(time, stamp);
+  std::string line(stamp, static_cast<std::size_t>(length));
   line.append(text);
   return line;
 }
 
 void LogLine(std::string_view text) {
   if (logHandle == platform::kNoFile) return;
-  std::string line = FormatLogLine(platform::ToLocalTime(platform::NowSeconds()), text);
-  // The log is a DOS text file: every line feed is stored as CR LF.
-  std::string stored;
-  stored.reserve(line.size() + 8);
-  for (char c : line) {
-    if (c == '\n') stored.push_back('\r');
-    stored.push_back(c);
+  char stamp[64];
+  int stampLength = FormatLogStamp(platform::ToLocalTime(platform::NowSeconds()), stamp);
+  // The log is a DOS text file: every line feed is stored as CR LF. A line
+  // of ordinary length is composed on the stack, so that even the message
+  // about an exhausted heap reaches the log.
+  char small[2048];
+  std::string large;
+  std::size_t most = static_cast<std::size_t>(stampLength + 1) * 2 + text.size() * 2;
+  char* out = small;
+  if (most > sizeof small) {
+    large.resize(most);
+    out = large.data();
   }
-  platform::WriteFile(logHandle, stored.data(), stored.size());
+  std::size_t used = 0;
+  auto put = [&](char c) {
+    if (c == '\n') out[used++] = '\r';
+    out[used++] = c;
+  };
+  for (int i = 0; i < stampLength; ++i) put(stamp[i]);
+  for (char c : text) put(c);
+  // One write per line: nothing is held back, whenever the process ends.
+  platform::WriteFile(logHandle, out, used);
 }
 
 void ShowMessage(std::string_view text) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "driver/fatal_stop.h"
@@ -14,6 +15,7 @@
 #include "jam/jam_records.h"
 #include "jam/msgnum_index.h"
 #include "platform/file.h"
+#include "screen/alloc_notify.h"
 #include "screen/display.h"
 
 namespace quarvel {
@@ -180,9 +182,28 @@ std::size_t DirectRange(platform::FileHandle jhr, std::uint32_t indexRecords) {
   return std::min({static_cast<std::size_t>(indexRecords), fit, kLargestDirectRange});
 }
 
+// While headers are scanned, an exhausted heap (the tables growing) is the
+// area check's own fatal stop "Out of memory!", which reaches the log. Should
+// even that run out of memory, the plain notice ends the run.
+class ScanOutOfMemoryStop {
+ public:
+  ScanOutOfMemoryStop() : previous_(std::set_new_handler(OnExhausted)) {}
+  ~ScanOutOfMemoryStop() { std::set_new_handler(previous_); }
+  ScanOutOfMemoryStop(const ScanOutOfMemoryStop&) = delete;
+  ScanOutOfMemoryStop& operator=(const ScanOutOfMemoryStop&) = delete;
+
+ private:
+  static void OnExhausted() {
+    std::set_new_handler([] { OutOfMemoryNotice(); });
+    FatalStop("Out of memory!");
+  }
+  std::new_handler previous_;
+};
+
 // Walks the headers of an opened area. Returns with both files still open.
 void ScanHeaders(platform::FileHandle jhr, platform::FileHandle jdx, const JamFixedHeader& fixed,
                  std::uint32_t jdtSize, std::uint32_t indexRecords) {
+  ScanOutOfMemoryStop outOfMemory;
   ActiveHeaderTables tables;
   tables.Numbers().UseDirectRange(fixed.BaseMsgNum(), DirectRange(jhr, indexRecords));
   JamMessageHeader header;

@@ -162,6 +162,36 @@ TEST_F(SingleAreaRunTest, TooManyMessagesStopsWithoutRunTimeOrEndLine) {
   EXPECT_EQ(result.exitCode, 0);
 }
 
+// A base whose files claim millions of messages (both are sparse: a few
+// real headers, then nothing) makes the duplicate search reserve tens of
+// megabytes at once. Without that memory the run stops with the area check's
+// own message, which also reaches the log.
+TEST_F(SingleAreaRunTest, ExhaustedHeapIsAFatalStopThatIsLogged) {
+#ifdef QUARVEL_SANITIZED
+  GTEST_SKIP() << "address space limits do not work with the sanitizers";
+#endif
+  JamBaseBuilder builder;
+  builder.AddMessage(1).AddMessage(2);
+  ASSERT_TRUE(builder.WriteTo(dir_.File("huge")));
+  std::filesystem::resize_file(dir_.File("huge.JHR"), 400u << 20);
+  std::filesystem::resize_file(dir_.File("huge.JDX"), 40u << 20);
+  auto runLimited = [&](int kilobytes) {
+    return RunProgram({"/bin/sh", "-c", "ulimit -v " + std::to_string(kilobytes) + " && exec \"$0\" --plain huge",
+                       QUARVEL_BINARY},
+                      ProgramOptions{dir_.path(), 60, {}, {}});
+  };
+  ProgramResult roomy = runLimited(400000);
+  EXPECT_EQ(roomy.exitCode, 1);  // the zeros after the two headers are no header
+  EXPECT_EQ(Lines(roomy.out).at(1), "Invalid JAM signature found!");
+
+  ProgramResult tight = runLimited(24000);
+  EXPECT_EQ(tight.exitCode, 254);
+  EXPECT_EQ(Lines(tight.out), (Lines_{"Now working on: huge", "Out of memory!"}));
+  std::vector<std::string> logged = LogTexts(Log());
+  ASSERT_FALSE(logged.empty());
+  EXPECT_EQ(logged.back(), "Out of memory!");
+}
+
 TEST_F(SingleAreaRunTest, BadCommandLinesAreRefusedOnStandardError) {
   for (const char* arg : {"--bogus", "--max-messages=x", "--max-messages=4294967296"}) {
     SCOPED_TRACE(arg);
