@@ -1,0 +1,385 @@
+// The built program on JAM bases that a real tosser wrote: CrashMail's
+// crashwrite puts messages into packets, crashmail tosses them into JAM echo
+// areas, and crashmaint marks old messages deleted. Each base is also decoded
+// here, byte by byte, so that what the program reports is compared with what
+// the files hold and not only with what the test meant to write. Skipped when
+// crashmail or crashwrite is not installed.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "jam/jam_format.h"
+#include "support/file_snapshot.h"
+#include "support/run_program.h"
+#include "support/temp_dir.h"
+
+namespace quarvel::testing {
+namespace {
+
+// A tosser, a packet writer or the checker ends within this.
+constexpr double kRunLimitSeconds = 60;
+
+// The executable `name` in one of the directories of $PATH; empty if none.
+std::string FindInPath(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= dirs.size()) {
+    std::size_t end = dirs.find(':', start);
+    if (end == std::string::npos) end = dirs.size();
+    // An empty entry of $PATH stands for the current directory.
+    std::string candidate = (end > start ? dirs.substr(start, end - start) : std::string(".")) + "/" + name;
+    struct stat st;
+    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    start = end + 1;
+  }
+  return "";
+}
+
+std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// One message header of a .JHR as stored.
+struct StoredHeader {
+  std::uint32_t offset = 0;
+  std::uint32_t msgNum = 0;
+  std::uint32_t attribute = 0;
+  std::uint32_t txtOffset = 0;
+  bool deleted() const { return (attribute & kMsgDeleted) != 0; }
+};
+
+// A JAM base as its three files hold it, decoded independently of the
+// program's own readers.
+struct StoredBase {
+  std::string problem;  // empty when the files were read and decoded whole
+  std::uint32_t activeMsgs = 0;
+  std::uint32_t baseMsgNum = 0;
+  std::vector<StoredHeader> headers;
+  std::vector<std::uint32_t> indexHdrOffsets;  // record k: message BaseMsgNum + k
+  std::size_t jdtSize = 0;
+
+  unsigned Active() const {
+    return static_cast<unsigned>(std::count_if(headers.begin(), headers.end(),
+                                               [](const StoredHeader& h) { return !h.deleted(); }));
+  }
+  unsigned Deleted() const { return static_cast<unsigned>(headers.size()) - Active(); }
+};
+
+StoredBase DecodeBase(const std::string& jhrPath, const std::string& jdxPath, const std::string& jdtPath) {
+  StoredBase base;
+  std::vector<std::uint8_t> jhr = ReadBytes(jhrPath);
+  std::vector<std::uint8_t> jdx = ReadBytes(jdxPath);
+  base.jdtSize = ReadBytes(jdtPath).size();
+  if (jhr.size() < kFixedHeaderSize || !IsJamSignature(jhr.data())) {
+    base.problem = "no JAM fixed header in " + jhrPath;
+    return base;
+  }
+  base.activeMsgs = DecodeFixed32(&jhr[kFixedActiveMsgsOffset]);
+  base.baseMsgNum = DecodeFixed32(&jhr[kFixedBaseMsgNumOffset]);
+  std::size_t offset = kFirstHeaderOffset;
+  while (offset < jhr.size()) {
+    if (jhr.size() - offset < kMessageHeaderSize || !IsJamSignature(&jhr[offset])) {
+      base.problem = "no whole JAM message header at offset " + std::to_string(offset);
+      return base;
+    }
+    const std::uint8_t* h = &jhr[offset];
+    StoredHeader header;
+    header.offset = static_cast<std::uint32_t>(offset);
+    header.msgNum = DecodeFixed32(h + kHeaderMsgNumOffset);
+    header.attribute = DecodeFixed32(h + kHeaderAttributeOffset);
+    header.txtOffset = DecodeFixed32(h + kHeaderTxtOffsetOffset);
+    base.headers.push_back(header);
+    offset += kMessageHeaderSize + DecodeFixed32(h + kHeaderSubfieldLenOffset);
+  }
+  if (offset != jhr.size()) base.problem = "the last header's subfields run past the end of " + jhrPath;
+  for (std::size_t k = 0; k + kIndexRecordSize <= jdx.size(); k += kIndexRecordSize) {
+    base.indexHdrOffsets.push_back(DecodeFixed32(&jdx[k + kIndexHdrOffsetOffset]));
+  }
+  return base;
+}
+
+// Every relation between the three files that the program tests, checked on
+// the decoded bytes: a base for which this finds nothing must be reported
+// without findings.
+std::vector<std::string> Inconsistencies(const StoredBase& base) {
+  std::vector<std::string> found;
+  if (!base.problem.empty()) found.push_back(base.problem);
+  if (base.activeMsgs != base.Active()) {
+    found.push_back("ActiveMsgs " + std::to_string(base.activeMsgs) + " but " + std::to_string(base.Active()) +
+                    " active headers");
+  }
+  std::set<std::uint32_t> seen;
+  for (const StoredHeader& h : base.headers) {
+    if (h.deleted()) continue;
+    std::string where = "header at " + std::to_string(h.offset);
+    if (!seen.insert(h.msgNum).second) found.push_back(where + ": MsgNum used twice");
+    if (h.txtOffset > base.jdtSize) found.push_back(where + ": text offset past the end of .JDT");
+    std::uint32_t k = h.msgNum - base.baseMsgNum;
+    if (h.msgNum < base.baseMsgNum || k >= base.indexHdrOffsets.size()) {
+      found.push_back(where + ": MsgNum outside the index");
+    } else if (base.indexHdrOffsets[k] != h.offset) {
+      found.push_back(where + ": index record points at " + std::to_string(base.indexHdrOffsets[k]));
+    }
+  }
+  return found;
+}
+
+class TosserPeerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    crashmail_ = FindInPath("crashmail");
+    crashwrite_ = FindInPath("crashwrite");
+    crashmaint_ = FindInPath("crashmaint");
+    if (crashmail_.empty() || crashwrite_.empty()) {
+      GTEST_SKIP() << "crashmail and crashwrite (Debian package crashmail) are not installed";
+    }
+    for (const char* sub : {"inbound", "outbound", "tmp", "packets", "msg", "texts"}) {
+      ASSERT_EQ(mkdir(dir_.File(sub).c_str(), 0755), 0) << sub;
+    }
+    WriteConfig();
+  }
+
+  // A point system 2:200/1 with a bad area and two JAM echo areas. ALPHA
+  // keeps its newest two messages when crashmaint maintains it.
+  void WriteConfig() {
+    const std::string& d = dir_.path();
+    std::ofstream prefs(Prefs());
+    prefs << "SYSOP \"Test Sysop\"\n"
+          << "LOGFILE \"" << d << "/crashmail.log\"\n"
+          << "LOGLEVEL 3\n"
+          << "DUPEFILE \"" << d << "/crashmail.dupes\" 200\n"
+          << "DUPEMODE BAD\n"
+          << "DEFAULTZONE 2\n"
+          << "INBOUND \"" << d << "/inbound\"\n"
+          << "OUTBOUND \"" << d << "/outbound\"\n"
+          << "TEMPDIR \"" << d << "/tmp\"\n"
+          << "CREATEPKTDIR \"" << d << "/tmp\"\n"
+          << "PACKETDIR \"" << d << "/outbound\"\n"
+          << "STATSFILE \"" << d << "/crashmail.stats\"\n"
+          << "AKA 2:200/1.0\n"
+          << "DOMAIN \"FidoNet\"\n"
+          << "AREA \"BAD\" 2:200/1.0 JAM \"" << d << "/msg/bad\"\n"
+          << "AREA \"ALPHA\" 2:200/1.0 JAM \"" << d << "/msg/alpha\"\n"
+          << "KEEPNUM 2\n"
+          << "AREA \"BETA\" 2:200/1.0 JAM \"" << d << "/msg/beta\"\n";
+    ASSERT_TRUE(prefs.good());
+  }
+
+  std::string Prefs() const { return dir_.File("crashmail.prefs"); }
+
+  ProgramResult RunPeer(const std::vector<std::string>& argv) {
+    ProgramOptions options;
+    options.cwd = dir_.path();
+    options.timeoutSeconds = kRunLimitSeconds;
+    options.unsetEnv = {"CMCONFIGFILE"};
+    ProgramResult result = RunProgram(argv, options);
+    EXPECT_FALSE(result.timedOut) << argv[0];
+    return result;
+  }
+
+  // One echomail message from 2:200/2 into `area`, written as a packet.
+  void WriteMessage(const std::string& area, int number) {
+    std::string text = dir_.File("texts/" + area + std::to_string(number) + ".txt");
+    std::ofstream(text) << "Message " << number << " in " << area << ".\nA second line of text.\n";
+    ProgramResult result =
+        RunPeer({crashwrite_, "DIR", dir_.File("packets"), "FROMNAME", "Peer Writer", "FROMADDR", "2:200/2",
+                 "TOADDR", "2:200/1", "SUBJECT", area + " message " + std::to_string(number), "AREA", area,
+                 "TEXT", text, "ORIGIN", "Peer test system"});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+  }
+
+  // Tosses every packet written so far; crashmail creates the bases.
+  void Toss() {
+    ProgramResult result = RunPeer({crashmail_, "SETTINGS", Prefs(), "TOSSDIR", dir_.File("packets"), "NOSECURITY"});
+    ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
+    EXPECT_EQ(ListFiles(dir_.File("packets")), std::vector<std::string>{}) << "packets left untossed:\n"
+                                                                          << result.out;
+  }
+
+  // The base path (relative to the test's directory) of the base crashmail
+  // made for `stem`, whatever the case of the extensions it wrote; empty when
+  // its three files are not all there.
+  std::string BasePath(const std::string& stem) {
+    std::map<std::string, std::string> byLowerName;
+    for (const std::string& name : ListFiles(dir_.File("msg"))) byLowerName[Lower(name)] = name;
+    auto jhr = byLowerName.find(stem + ".jhr");
+    if (jhr == byLowerName.end() || !byLowerName.count(stem + ".jdx") || !byLowerName.count(stem + ".jdt")) {
+      return "";
+    }
+    return "msg/" + jhr->second.substr(0, jhr->second.size() - 4);
+  }
+
+  // The base's three files by the names crashmail gave them.
+  StoredBase Decode(const std::string& basePath) {
+    std::map<std::string, std::string> byLowerName;
+    for (const std::string& name : ListFiles(dir_.File("msg"))) byLowerName[Lower(name)] = name;
+    std::string stem = Lower(basePath.substr(4));
+    auto file = [&](const char* ext) { return dir_.File("msg/" + byLowerName[stem + ext]); };
+    return DecodeBase(file(".jhr"), file(".jdx"), file(".jdt"));
+  }
+
+  std::map<std::string, FileSnapshot> SnapshotBases() {
+    std::map<std::string, FileSnapshot> snapshots;
+    for (const std::string& name : ListFiles(dir_.File("msg"))) snapshots[name] = TakeSnapshot(dir_.File("msg/" + name));
+    return snapshots;
+  }
+
+  // Checks one base with the program and compares what it says with the
+  // bytes: the totals of the headers decoded, the one finding the oracle
+  // predicts in its own words (an active count that disagrees with the
+  // headers), nothing else on stdout or in the log, and not one byte of any
+  // base changed.
+  void ExpectRunAgreesWithBytes(const std::string& basePath, const StoredBase& stored) {
+    std::vector<std::string> findings;
+    if (stored.activeMsgs != stored.Active()) {
+      findings.push_back("Expected active (JHR.ActiveMsgs): " + std::to_string(stored.activeMsgs));
+      findings.push_back("Found active   : " + std::to_string(stored.Active()));
+    }
+    unsigned errors = findings.empty() ? 0 : 1;
+    std::map<std::string, FileSnapshot> before = SnapshotBases();
+    ProgramOptions options;
+    options.cwd = dir_.path();
+    options.timeoutSeconds = kRunLimitSeconds;
+    ProgramResult result = RunQuarvel({"--plain", basePath}, options);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, errors == 0 ? 0 : 1) << result.out;
+    std::vector<std::string> expected = {"Now working on: " + basePath};
+    expected.insert(expected.end(), findings.begin(), findings.end());
+    std::vector<std::string> logExpected = expected;
+    for (const std::string& line : TotalsLines(static_cast<unsigned>(stored.headers.size()), stored.Active(),
+                                               stored.Deleted(), errors, 1, errors)) {
+      expected.push_back(line);
+    }
+    int runTimeLines = 0;
+    EXPECT_EQ(LinesWithoutRunTime(result.out, &runTimeLines), expected);
+    EXPECT_EQ(runTimeLines, 1);
+    EXPECT_EQ(result.err, "");
+    std::vector<std::string> logged;
+    for (const std::string& text : LogTexts(ReadFileText(dir_.File("QUARVEL.LOG")))) {
+      if (text != "Begin, QUARVEL" && text != "End, QUARVEL" && !IsRunTimeLine(text)) logged.push_back(text);
+    }
+    EXPECT_EQ(logged, logExpected);
+    EXPECT_TRUE(SnapshotBases() == before) << "a base in msg/ changed while " << basePath << " was checked";
+    unlink(dir_.File("QUARVEL.LOG").c_str());
+  }
+
+  TempDir dir_;
+  std::string crashmail_;
+  std::string crashwrite_;
+  std::string crashmaint_;
+};
+
+TEST_F(TosserPeerTest, TossedAreasAreCleanAndCountEveryMessage) {
+  // Interleaved, so that both bases grow packet by packet.
+  const std::vector<std::pair<std::string, int>> messages = {
+      {"ALPHA", 1}, {"BETA", 1}, {"ALPHA", 2}, {"ALPHA", 3}, {"BETA", 2}, {"ALPHA", 4}};
+  for (const auto& [area, number] : messages) WriteMessage(area, number);
+  Toss();
+  if (HasFatalFailure()) return;
+
+  const std::vector<std::pair<std::string, unsigned>> areas = {{"alpha", 4}, {"beta", 2}};
+  for (const auto& [stem, count] : areas) {
+    SCOPED_TRACE(stem);
+    std::string base = BasePath(stem);
+    ASSERT_NE(base, "") << "crashmail made no JAM base " << stem;
+    StoredBase stored = Decode(base);
+    EXPECT_EQ(Inconsistencies(stored), std::vector<std::string>{});
+    ASSERT_EQ(stored.headers.size(), count);
+    EXPECT_EQ(stored.activeMsgs, count);
+    for (unsigned i = 0; i < count; ++i) EXPECT_EQ(stored.headers[i].msgNum, stored.baseMsgNum + i);
+    ExpectRunAgreesWithBytes(base, stored);
+  }
+}
+
+// crashmaint's MAINT sets the deleted flag of the messages beyond ALPHA's
+// KEEPNUM of 2, oldest first, and lowers the base's active count; it leaves
+// the headers where they are.
+class TosserMaintenanceTest : public TosserPeerTest {
+ protected:
+  void SetUp() override {
+    TosserPeerTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    if (crashmaint_.empty()) GTEST_SKIP() << "crashmaint (Debian package crashmail) is not installed";
+  }
+
+  // Tosses `count` messages into ALPHA and one into BETA, then maintains
+  // ALPHA alone.
+  void TossAndMaintain(int count) {
+    for (int number = 1; number <= count; ++number) WriteMessage("ALPHA", number);
+    WriteMessage("BETA", 1);
+    Toss();
+    if (HasFatalFailure()) return;
+    ProgramResult maint = RunPeer({crashmaint_, "SETTINGS", Prefs(), "MAINT", "PATTERN", "ALPHA"});
+    ASSERT_EQ(maint.exitCode, 0) << maint.out << maint.err;
+    maintOutput_ = maint.out;
+  }
+
+  std::string maintOutput_;
+};
+
+TEST_F(TosserMaintenanceTest, OneDeletedMessageIsCountedAsDeleted) {
+  TossAndMaintain(3);
+  if (HasFatalFailure()) return;
+  std::string alpha = BasePath("alpha");
+  ASSERT_NE(alpha, "");
+  StoredBase stored = Decode(alpha);
+  EXPECT_EQ(Inconsistencies(stored), std::vector<std::string>{}) << maintOutput_;
+  ASSERT_EQ(stored.headers.size(), 3u);
+  EXPECT_TRUE(stored.headers[0].deleted());
+  EXPECT_EQ(stored.activeMsgs, 2u);
+  EXPECT_EQ(stored.Deleted(), 1u);
+  ExpectRunAgreesWithBytes(alpha, stored);
+
+  std::string beta = BasePath("beta");
+  ASSERT_NE(beta, "");
+  StoredBase betaStored = Decode(beta);
+  EXPECT_EQ(Inconsistencies(betaStored), std::vector<std::string>{});
+  EXPECT_EQ(betaStored.headers.size(), 1u);
+  ExpectRunAgreesWithBytes(beta, betaStored);
+}
+
+// Deleting several messages at once, crashmaint 1.7 lowers ActiveMsgs by the
+// number it meant to delete but leaves the second message's header active
+// (its attribute unchanged) and garbles the text offset of the third: the base
+// it leaves claims 2 active messages and holds 3 active headers. Whatever the
+// tosser wrote, the run must report what the bytes hold.
+TEST_F(TosserMaintenanceTest, SeveralDeletedMessagesAreReportedAsTheBytesHoldThem) {
+  TossAndMaintain(5);
+  if (HasFatalFailure()) return;
+  std::string alpha = BasePath("alpha");
+  ASSERT_NE(alpha, "");
+  StoredBase stored = Decode(alpha);
+  ASSERT_EQ(stored.headers.size(), 5u);
+  EXPECT_EQ(stored.activeMsgs, 2u) << maintOutput_;
+  EXPECT_TRUE(stored.headers[0].deleted());
+  // The one disagreement the oracle predicts the program's words for is the
+  // active count; anything else would need its own expectation here.
+  std::vector<std::string> inconsistencies = Inconsistencies(stored);
+  if (stored.activeMsgs != stored.Active()) inconsistencies.erase(inconsistencies.begin());
+  ASSERT_EQ(inconsistencies, std::vector<std::string>{});
+  ExpectRunAgreesWithBytes(alpha, stored);
+}
+
+}  // namespace
+}  // namespace quarvel::testing
