@@ -122,7 +122,7 @@ TEST_F(HeaderStreamTest, HeadersAroundTheChunkEdgeAreDeliveredWhole) {
   }
 }
 
-TEST_F(HeaderStreamTest, SubfieldsReachingPastTheChunkAreSkippedBySeeking) {
+TEST_F(HeaderStreamTest, SubfieldsReachingPastTheChunkAreSkippedUnread) {
   // Subfields longer than a chunk, the second also beyond what 16 bits count.
   const std::uint32_t a = kHeaderChunkSize + 20000;
   const std::uint32_t b = kHeaderChunkSize + 70000;
