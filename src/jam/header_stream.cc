@@ -5,7 +5,6 @@
 
 #include "driver/fatal_stop.h"
 #include "driver/message_log.h"
-#include "screen/alloc_notify.h"
 
 namespace quarvel {
 

@@ -34,10 +34,5 @@ void* AllocZeroedOrNotify(std::size_t count, std::size_t size) {
   return block;
 }
 
-void* ReallocOrNotify(void* block, std::size_t size) {
-  void* grown = std::realloc(block, size == 0 ? 1 : size);
-  if (grown == nullptr) OutOfMemoryNotice();
-  return grown;
-}
 
 }  // namespace quarvel

@@ -16,10 +16,6 @@ void* AllocOrNotify(std::size_t size);
 // A zero-filled block of `count` * `size` bytes, released with std::free.
 void* AllocZeroedOrNotify(std::size_t count, std::size_t size);
 
-// A block of `size` bytes that keeps the first bytes of `block`, or the
-// notice and exit code 254.
-void* ReallocOrNotify(void* block, std::size_t size);
-
 // Shows the out-of-memory notice and ends the process with exit code 254.
 // Installed as the new-handler, so containers fail the same way.
 [[noreturn]] void OutOfMemoryNotice();

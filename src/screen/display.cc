@@ -55,8 +55,6 @@ void StartDisplay(DisplayMode newMode, bool color) {
   }
 }
 
-DisplayMode CurrentDisplayMode() { return mode; }
-
 void EmitLine(std::string_view text) {
   if (mode != DisplayMode::kLines) return;
   // Built in a fixed buffer and written piecewise: this runs on the way out

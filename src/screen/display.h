@@ -16,8 +16,6 @@ enum class DisplayMode { kNone, kLines, kFullScreen };
 // second; kLines prints lines; kNone (the default, and tests) shows nothing.
 void StartDisplay(DisplayMode mode, bool color);
 
-DisplayMode CurrentDisplayMode();
-
 // In line mode, writes `text` and a line feed to standard output; control
 // bytes are shown as '?' so that no text can steer the terminal. Otherwise
 // nothing.
