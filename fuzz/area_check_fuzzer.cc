@@ -8,11 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/run_totals.h"
 #include "fuzz_support.h"
 #include "jam/area_check.h"
-#include "jam/header_stream.h"
-#include "jam/index_window.h"
 #include "jam/jam_format.h"
 
 using namespace quarvel;
@@ -59,7 +56,6 @@ Parts Split(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzz::SetUpProgramState();
-  SetMessageLimit(kFuzzMessageLimit);
   return 0;
 }
 
@@ -70,35 +66,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteWholeFile(base + ".JDX", parts.jdx, parts.jdxSize);
   fuzz::WriteWholeFile(base + ".JDT", parts.jdt, parts.jdtSize);
 
-  RunTotals before = runTotals;
+  CheckOptions options;
+  options.messageLimit = kFuzzMessageLimit;
+  fuzz::DroppingReporter reporter;
   fuzz::NewHandles handles;
-  bool stopped = false;
-  try {
-    CheckArea(base);
-  } catch (const fuzz::FatalStopped& stop) {
-    // A fatal stop leaves the area in the middle of its scan: the stream and
-    // the window still hold their blocks and both files are open.
-    stopped = true;
+  AreaResult result = CheckArea(base, options, reporter);
+  handles.AbortIfLeft();
+
+  if (!result.status.ok()) {
     // Reading a regular file cannot fail here, and memory is plenty: the one
     // stop these inputs may reach is the limit of active messages.
-    if (stop.text.rfind("Cannot handle areas with more than ", 0) != 0) std::abort();
-    ResetHeaderStream();
-    ResetIndexWindow();
-    handles.CloseNew();
-  }
-
-  if (!stopped) {
-    std::uint32_t scanned = runTotals.headersScanned - before.headersScanned;
-    std::uint32_t active = runTotals.headersActive - before.headersActive;
-    std::uint32_t deleted = runTotals.headersDeleted - before.headersDeleted;
-    std::uint32_t errors = runTotals.errorsFound - before.errorsFound;
-    std::uint32_t corrupt = runTotals.areasCorrupt - before.areasCorrupt;
+    if (result.status.message().rfind("Cannot handle areas with more than ", 0) != 0) std::abort();
+  } else {
+    const AreaCounts& counts = result.counts;
     // Never more headers than the file holds, each at least 76 bytes long.
     std::size_t possible = parts.jhrSize > kFixedHeaderSize ? (parts.jhrSize - kFixedHeaderSize) / kMessageHeaderSize : 0;
-    if (scanned > possible) std::abort();
-    if (active + deleted != scanned) std::abort();
-    if (active > kFuzzMessageLimit) std::abort();
-    if ((errors != 0) != (corrupt != 0) || corrupt > 1) std::abort();
+    if (counts.scanned > possible) std::abort();
+    if (counts.active + counts.deleted != counts.scanned) std::abort();
+    if (counts.active > kFuzzMessageLimit) std::abort();
+    // Every error is a finding of its own.
+    if (counts.errors > reporter.findings) std::abort();
   }
   return 0;
 }

@@ -33,14 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string path = fuzz::WorkDir() + "/fastecho.cfg";
   fuzz::WriteWholeFile(path, data, size);
   AreaList list;
-  int result = 0;
-  try {
-    result = ReadFastEchoConfig(list, path);
-  } catch (const fuzz::FatalStopped&) {
+  fuzz::NewHandles handles;
+  fuzz::DroppingReporter reporter;
+  ReadOutcome outcome = ReadFastEchoConfig(list, path, reporter);
+  handles.AbortIfLeft();
+  if (!outcome.opened) std::abort();  // the file was just written
+  if (!outcome.status.ok()) {
     // Nothing in the file can end the run: a short file is a message and 0.
     std::abort();
   }
-  if (result != 0 && result != -1) std::abort();
   // Each entry is one whole area record behind the main block, and its
   // texts end inside the record.
   std::size_t smallest = SmallestAreaRecord(data, size);

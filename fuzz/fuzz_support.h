@@ -1,8 +1,7 @@
 // What the fuzz targets share: a private directory in memory-backed storage
-// for the files a target writes, fatal stops turned into an exception so
-// that one input's stop does not end the fuzzer, and the cleanup a stop
-// needs (it leaves the file handles of the area open, as the real program
-// leaves them to the end of the process).
+// for the files a target writes, a reporter that drops what it is told, a
+// check that a call left no file open (a fatal stop included), and the
+// release of the areas a reader appended.
 #ifndef QUARVEL_FUZZ_FUZZ_SUPPORT_H_
 #define QUARVEL_FUZZ_FUZZ_SUPPORT_H_
 
@@ -17,16 +16,22 @@
 #include <string_view>
 
 #include "areas/area_list.h"
-#include "driver/fatal_stop.h"
+#include "areas/source_reporter.h"
+#include "jam/check_reporter.h"
 #include "screen/video_state.h"
 
 namespace quarvel::fuzz {
 
-struct FatalStopped {
-  std::string text;
+// Listens to a check or a reader and keeps nothing but a count.
+class DroppingReporter : public CheckReporter, public SourceReporter {
+ public:
+  void Found(const Finding& finding) override {
+    if (finding.lines.empty()) std::abort();  // every finding is shown somehow
+    ++findings;
+  }
+  void Message(std::string_view) override {}
+  std::size_t findings = 0;
 };
-
-[[noreturn]] inline void ThrowOnFatalStop(std::string_view text) { throw FatalStopped{std::string(text)}; }
 
 // The directory the target's files go into, made once per process.
 inline const std::string& WorkDir() {
@@ -62,24 +67,20 @@ inline void WriteWholeFile(const std::string& path, const std::uint8_t* data, st
   close(fd);
 }
 
-// The screen and the fatal hook, once per process: nothing is shown, no log
-// is open, every message goes only into the cell array.
-inline void SetUpProgramState() {
-  InitVideoWithSize(25, 80);
-  SetFatalHookForTesting(ThrowOnFatalStop);
-}
+// The screen, once per process: nothing is shown, no log is open.
+inline void SetUpProgramState() { InitVideoWithSize(25, 80); }
 
-// File handles opened during one call that a fatal stop left open. Made
-// before the call, it notes which of the next few handle numbers are free;
-// CloseNew closes those of them that are open now.
+// Made before a call, it notes which of the next few handle numbers are free;
+// AbortIfLeft ends the fuzzer when the call left one of them open: every
+// path out of a check or a reader, a fatal stop included, closes its files.
 class NewHandles {
  public:
   NewHandles() {
     for (int i = 0; i < kWatched; ++i) wasOpen_[i] = fcntl(kFirst + i, F_GETFD) != -1;
   }
-  void CloseNew() const {
+  void AbortIfLeft() const {
     for (int i = 0; i < kWatched; ++i) {
-      if (!wasOpen_[i] && fcntl(kFirst + i, F_GETFD) != -1) close(kFirst + i);
+      if (!wasOpen_[i] && fcntl(kFirst + i, F_GETFD) != -1) std::abort();
     }
   }
 
@@ -89,8 +90,7 @@ class NewHandles {
   bool wasOpen_[kWatched];
 };
 
-// Entries of an area list live to the end of the process in the program;
-// the fuzzer releases them after every input.
+// Releases the entries a reader appended and returns how many there were.
 inline std::size_t ReleaseAreaList(AreaList& list, std::size_t maxText) {
   std::size_t count = 0;
   for (AreaEntry* entry = list.head; entry != nullptr;) {

@@ -21,14 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const std::string path = fuzz::WorkDir() + "/areas.xm";
   fuzz::WriteWholeFile(path, data, size);
   AreaList list;
-  int result = 0;
-  try {
-    result = ReadXmailAreas(list, path);
-  } catch (const fuzz::FatalStopped&) {
+  fuzz::NewHandles handles;
+  fuzz::DroppingReporter reporter;
+  ReadOutcome outcome = ReadXmailAreas(list, path, reporter);
+  handles.AbortIfLeft();
+  if (!outcome.opened) std::abort();  // the file was just written
+  if (!outcome.status.ok()) {
     // Nothing in the file can end the run.
     std::abort();
   }
-  if (result != 0 && result != -1) std::abort();
   // One entry at most per whole 400-byte record; a length-prefixed text
   // holds at most 255 bytes.
   if (fuzz::ReleaseAreaList(list, 255) > size / kRecordSize) std::abort();

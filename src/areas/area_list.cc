@@ -2,8 +2,6 @@
 
 namespace quarvel {
 
-AreaList areaList;
-
 void AppendArea(AreaList& list, AreaEntry* entry) {
   if (list.head == nullptr) {
     list.head = entry;
@@ -14,12 +12,21 @@ void AppendArea(AreaList& list, AreaEntry* entry) {
 }
 
 void AddArea(AreaList& list, std::string_view tag, std::string_view path) {
-  // Entries live until the process ends; a failed allocation ends the run
-  // through the new-handler's out-of-memory notice.
+  // A failed allocation ends the run through the new-handler's
+  // out-of-memory notice.
   AreaEntry* entry = new AreaEntry;
   entry->tag.assign(tag);
   entry->path.assign(path);
   AppendArea(list, entry);
+}
+
+void ReleaseAreas(AreaList& list) {
+  for (AreaEntry* entry = list.head; entry != nullptr;) {
+    AreaEntry* next = entry->next;
+    delete entry;
+    entry = next;
+  }
+  list = AreaList{};
 }
 
 void TrimTrailingBackslash(std::string& text) {

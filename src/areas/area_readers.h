@@ -1,21 +1,33 @@
 // The three configuration files that can list the areas of a run, tried in
 // this order when no base path is given. Each reader appends the JAM areas of
-// its file to `list` in file order and returns -1 when its file cannot be
-// opened, 0 otherwise (whatever it found). A reader may end the process with
-// exit code 254. `fileName` is looked up as the platform finds names: an exact
-// match first, else one that differs only in letter case.
+// its file to `list` in file order and tells its progress to `reporter`.
+// `fileName` is looked up as the platform finds names: an exact match first,
+// else one that differs only in letter case.
 #ifndef QUARVEL_AREAS_AREA_READERS_H_
 #define QUARVEL_AREAS_AREA_READERS_H_
 
 #include <string>
 
 #include "areas/area_list.h"
+#include "areas/source_reporter.h"
+#include "util/status.h"
 
 namespace quarvel {
 
-int ReadKelvoAreaFile(AreaList& list, const std::string& fileName = "areafile.kv");
-int ReadFastEchoConfig(AreaList& list, const std::string& fileName = "fastecho.cfg");
-int ReadXmailAreas(AreaList& list, const std::string& fileName = "areas.xm");
+constexpr const char* kKelvoFileName = "areafile.kv";
+constexpr const char* kFastEchoFileName = "fastecho.cfg";
+constexpr const char* kXmailFileName = "areas.xm";
+
+// What a reader hands back: whether its file could be opened (when not, the
+// next source is tried and nothing was shown), and a fatal stop it met.
+struct ReadOutcome {
+  bool opened = false;
+  Status status;
+};
+
+ReadOutcome ReadKelvoAreaFile(AreaList& list, const std::string& fileName, SourceReporter& reporter);
+ReadOutcome ReadFastEchoConfig(AreaList& list, const std::string& fileName, SourceReporter& reporter);
+ReadOutcome ReadXmailAreas(AreaList& list, const std::string& fileName, SourceReporter& reporter);
 
 }  // namespace quarvel
 

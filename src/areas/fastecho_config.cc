@@ -8,9 +8,9 @@
 #include "areas/area_list.h"
 #include "areas/area_readers.h"
 #include "areas/fastecho_format.h"
-#include "driver/message_log.h"
-#include "jam/jam_format.h"
+#include "areas/record_text.h"
 #include "platform/file.h"
+#include "util/coding.h"
 
 namespace quarvel {
 
@@ -44,13 +44,6 @@ FastEchoLayout LayoutForRevision(const std::uint8_t* mainBlock) {
           kFastEcho4TypeOffset,  kFastEcho4TypeMask,    kFastEcho4PathOffset};
 }
 
-// The zero-terminated text at `offset` of an area record; a text that runs
-// to the end of the record ends there.
-std::string RecordText(const std::uint8_t* record, std::size_t size, std::size_t offset) {
-  const char* text = reinterpret_cast<const char*>(record + offset);
-  return std::string(text, strnlen(text, size - offset));
-}
-
 // FastEcho names its areas in any case; the tag is shown in small letters.
 // Only A to Z change: the PC character set above 7Fh is left alone.
 void LowerCaseAscii(std::string& text) {
@@ -61,36 +54,36 @@ void LowerCaseAscii(std::string& text) {
 
 void TakeAreaRecord(AreaList& list, const FastEchoLayout& layout, const std::uint8_t* record) {
   if ((record[layout.typeOffset] & layout.typeMask) != kFastEchoJamType) return;
-  std::string tag = RecordText(record, layout.areaRecSize, layout.nameOffset);
+  std::string tag(RecordText(record, layout.areaRecSize, layout.nameOffset));
   LowerCaseAscii(tag);
-  std::string path = RecordText(record, layout.areaRecSize, layout.pathOffset);
+  std::string path(RecordText(record, layout.areaRecSize, layout.pathOffset));
   TrimTrailingBackslash(path);
   AddArea(list, tag, path);
 }
 
-int ReadError(platform::FileHandle file) {
-  ShowMessage(FormatMessage("Error reading fastecho.cfg!"));
+ReadOutcome ReadError(platform::FileHandle file, SourceReporter& reporter) {
+  reporter.Message("Error reading fastecho.cfg!");
   platform::CloseFile(file);
-  return 0;
+  return ReadOutcome{true, Status::Ok()};
 }
 
 }  // namespace
 
-int ReadFastEchoConfig(AreaList& list, const std::string& fileName) {
+ReadOutcome ReadFastEchoConfig(AreaList& list, const std::string& fileName, SourceReporter& reporter) {
   platform::FileHandle file = platform::OpenForReading(fileName);
-  if (file == platform::kNoFile) return -1;
-  ShowMessage("Reading Fastecho config file..");
+  if (file == platform::kNoFile) return ReadOutcome{};
+  reporter.Message("Reading Fastecho config file..");
 
   std::vector<std::uint8_t> mainBlock(kFastEchoMainBlockSize);
   if (platform::ReadFile(file, mainBlock.data(), mainBlock.size()) !=
       static_cast<long long>(mainBlock.size())) {
-    return ReadError(file);
+    return ReadError(file, reporter);
   }
   FastEchoLayout layout = LayoutForRevision(mainBlock.data());
   // A revision-6 record too short for the path field cannot be an area.
   if (DecodeFixed16(mainBlock.data() + kFastEchoRevisionOffset) == kFastEchoRevision6 &&
       layout.areaRecSize < kFastEcho6MinAreaRecSize) {
-    return ReadError(file);
+    return ReadError(file, reporter);
   }
   std::uint16_t nodeCount = DecodeFixed16(mainBlock.data() + kFastEchoNodeCountOffset);
   std::int16_t areaCount = static_cast<std::int16_t>(DecodeFixed16(mainBlock.data() + kFastEchoAreaCountOffset));
@@ -111,14 +104,14 @@ int ReadFastEchoConfig(AreaList& list, const std::string& fileName) {
     std::size_t bytes = batch * layout.areaRecSize;
     // A short batch is not taken at all, not even its whole records.
     if (platform::ReadFile(file, batchBuffer.data(), bytes) != static_cast<long long>(bytes)) {
-      return ReadError(file);
+      return ReadError(file, reporter);
     }
     for (std::size_t r = 0; r < batch; ++r) {
       TakeAreaRecord(list, layout, batchBuffer.data() + r * layout.areaRecSize);
     }
   }
   platform::CloseFile(file);
-  return 0;
+  return ReadOutcome{true, Status::Ok()};
 }
 
 }  // namespace quarvel

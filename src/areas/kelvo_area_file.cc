@@ -7,21 +7,13 @@
 #include "areas/area_list.h"
 #include "areas/area_readers.h"
 #include "areas/kelvo_format.h"
-#include "driver/fatal_stop.h"
-#include "driver/message_log.h"
-#include "jam/jam_format.h"
+#include "areas/record_text.h"
 #include "platform/file.h"
+#include "util/coding.h"
 
 namespace quarvel {
 
 namespace {
-
-// The zero-terminated text at `offset` of `record`; a text without a zero
-// byte ends with the bytes that were read.
-std::string_view RecordText(const std::uint8_t* record, std::size_t size, std::size_t offset) {
-  const char* text = reinterpret_cast<const char*>(record + offset);
-  return std::string_view(text, strnlen(text, size - offset));
-}
 
 // The number of records, as the tosser computes it: the bytes from the first
 // record on, divided by the stride in signed 32-bit arithmetic, the low 16
@@ -36,15 +28,18 @@ std::uint16_t KelvoRecordCount(long long fileLength, std::uint16_t firstRecord, 
 
 }  // namespace
 
-int ReadKelvoAreaFile(AreaList& list, const std::string& fileName) {
+ReadOutcome ReadKelvoAreaFile(AreaList& list, const std::string& fileName, SourceReporter& reporter) {
+  ReadOutcome outcome;
   platform::FileHandle file = platform::OpenForReading(fileName);
-  if (file == platform::kNoFile) return -1;
-  ShowMessage("Reading Kelvo areafile");
+  if (file == platform::kNoFile) return outcome;
+  outcome.opened = true;
+  reporter.Message("Reading Kelvo areafile");
 
   std::uint8_t header[kKelvoHeaderSize];
   if (platform::ReadFile(file, header, sizeof header) != static_cast<long long>(sizeof header)) {
     platform::CloseFile(file);
-    FatalStop("Error reading AREAFILE header");
+    outcome.status = Status::Fatal("Error reading AREAFILE header");
+    return outcome;
   }
   std::uint16_t firstRecord = DecodeFixed16(header + kKelvoFirstRecordOffset);
   std::uint16_t baseLength = DecodeFixed16(header + kKelvoRecordBaseOffset);
@@ -55,7 +50,7 @@ int ReadKelvoAreaFile(AreaList& list, const std::string& fileName) {
   // A stride of 0 lays out no records; nothing is divided by it.
   if (stride == 0 || fileLength < 0) {
     platform::CloseFile(file);
-    return 0;
+    return outcome;
   }
   std::uint16_t recordCount = KelvoRecordCount(fileLength, firstRecord, stride);
 
@@ -72,7 +67,7 @@ int ReadKelvoAreaFile(AreaList& list, const std::string& fileName) {
     AddArea(list, RecordText(record, sizeof record, kKelvoTagOffset), path);
   }
   platform::CloseFile(file);
-  return 0;
+  return outcome;
 }
 
 }  // namespace quarvel

@@ -8,7 +8,6 @@
 #include "areas/area_list.h"
 #include "areas/area_readers.h"
 #include "areas/xmail_format.h"
-#include "driver/message_log.h"
 #include "platform/file.h"
 
 namespace quarvel {
@@ -26,20 +25,20 @@ std::string_view CountedText(const std::uint8_t* record, std::size_t offset) {
 
 }  // namespace
 
-int ReadXmailAreas(AreaList& list, const std::string& fileName) {
+ReadOutcome ReadXmailAreas(AreaList& list, const std::string& fileName, SourceReporter& reporter) {
   // Opened as the platform opens every configuration file (regular files
   // only, name found ignoring case), then read through a buffered stream.
   platform::FileHandle file = platform::OpenForReading(fileName);
-  if (file == platform::kNoFile) return -1;
+  if (file == platform::kNoFile) return ReadOutcome{};
   std::FILE* stream = fdopen(file, "rb");
   if (stream == nullptr) {
     platform::CloseFile(file);
-    return -1;
+    return ReadOutcome{};
   }
   // Full buffering with a buffer the stream obtains itself; the outcome does
   // not matter, reading works either way.
   std::setvbuf(stream, nullptr, _IOFBF, kXmailStreamBufferSize);
-  ShowMessage("Reading xMail config files..");
+  reporter.Message("Reading xMail config files..");
 
   static_assert(kXmailPathOffset + 1 + 255 <= kXmailRecordSize, "a counted path stays inside its record");
   std::uint8_t record[kXmailRecordSize];
@@ -51,7 +50,7 @@ int ReadXmailAreas(AreaList& list, const std::string& fileName) {
     AddArea(list, CountedText(record, kXmailTagOffset), CountedText(record, kXmailPathOffset));
   }
   std::fclose(stream);
-  return 0;
+  return ReadOutcome{true, Status::Ok()};
 }
 
 }  // namespace quarvel

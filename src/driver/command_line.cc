@@ -32,10 +32,23 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       continue;
     }
     constexpr std::string_view kLimitOption = "--max-messages=";
+    constexpr std::string_view kReportOption = "--report=";
     if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--plain") {
       result.plain = true;
+    } else if (arg == "--quiet") {
+      result.quiet = true;
+    } else if (arg.substr(0, kReportOption.size()) == kReportOption) {
+      std::string_view value = arg.substr(kReportOption.size());
+      if (value.empty()) {
+        result.error = "--report needs a file name (--report=FILE, or --report=- for standard output)";
+        return result;
+      }
+      result.reportPath = std::string(value);
+    } else if (arg == "--report") {
+      result.error = "--report needs a file name (--report=FILE, or --report=- for standard output)";
+      return result;
     } else if (arg == "--help") {
       result.help = true;
     } else if (arg == "--version") {
@@ -56,7 +69,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string UsageText() {
-  return "Usage: quarvel [--plain] [--max-messages=N] [--help] [--version] [--] [BASEPATH]\n"
+  return "Usage: quarvel [--plain] [--quiet] [--report=FILE] [--max-messages=N] [--help] [--version]\n"
+         "               [--] [BASEPATH]\n"
          "\n"
          "Checks JAM message bases and reports every inconsistency it finds.\n"
          "BASEPATH is an area's path without the .JHR/.JDX/.JDT extension. Without it,\n"
@@ -65,6 +79,10 @@ std::string UsageText() {
          "also appended to QUARVEL.LOG in the current directory.\n"
          "\n"
          "  --plain            print each message as a line instead of the full screen\n"
+         "  --quiet            print nothing when no error is found; otherwise only the\n"
+         "                     areas with errors, their findings and the totals (for cron)\n"
+         "  --report=FILE      write every finding as a JSON report to FILE at the end\n"
+         "                     of the run (- for standard output)\n"
          "  --max-messages=N   active messages an area may hold (default 16000, 0: no limit)\n"
          "  --help             show this text\n"
          "  --version          show the version\n"

@@ -1,87 +1,148 @@
 #include "driver/driver.h"
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "areas/area_list.h"
 #include "areas/area_readers.h"
-#include "driver/fatal_stop.h"
+#include "driver/exit_codes.h"
+#include "driver/line_printer.h"
 #include "driver/main_screen.h"
 #include "driver/message_log.h"
+#include "driver/report_writer.h"
+#include "driver/run_output.h"
 #include "driver/run_totals.h"
+#include "driver/screen_presenter.h"
 #include "jam/area_check.h"
 #include "platform/clock.h"
+#include "platform/file.h"
 #include "platform/terminal.h"
-#include "screen/display.h"
 #include "screen/video_state.h"
+#include "util/format.h"
 
 namespace quarvel {
 
 namespace {
 
-// Fills the area list from the command line or the first configuration file
-// that can be opened.
-void BuildAreaList(const CommandLine& commandLine) {
+// The areas of a run; the list's entries are released with it.
+class OwnedAreaList {
+ public:
+  OwnedAreaList() = default;
+  ~OwnedAreaList() { ReleaseAreas(list); }
+  OwnedAreaList(const OwnedAreaList&) = delete;
+  OwnedAreaList& operator=(const OwnedAreaList&) = delete;
+  AreaList list;
+};
+
+// Fills `areas` from the command line or the first configuration file that
+// can be opened. Returns the fatal stop that ends the run, if any.
+Status BuildAreaList(const CommandLine& commandLine, AreaList& areas, RunOutput& output) {
   if (commandLine.basePath) {
     std::string path = *commandLine.basePath;
     TrimTrailingBackslash(path);
-    AddArea(areaList, path, path);
-    return;
+    AddArea(areas, path, path);
+    output.SourceChosen(AreaSource{"command-line", ""});
+    return Status::Ok();
   }
-  if (ReadKelvoAreaFile(areaList) == -1 && ReadFastEchoConfig(areaList) == -1 &&
-      ReadXmailAreas(areaList) == -1) {
-    FatalStop("No command line parameters & no areafile found!");
-  }
-  if (areaList.head == nullptr) FatalStop("No JAM areas found..");
-}
-
-// Line mode closes with the six totals, labelled as in the Totals window.
-void EmitTotalsLines(const RunTotals& totals) {
-  auto line = [](const char* label, std::uint32_t value) {
-    EmitLine(FormatMessage("%s%lu", label, static_cast<unsigned long>(value)));
+  using Reader = ReadOutcome (*)(AreaList&, const std::string&, SourceReporter&);
+  struct ConfigSource {
+    const char* kind;
+    const char* fileName;
+    Reader read;
   };
-  line("Headers scanned : ", totals.headersScanned);
-  line("Headers active  : ", totals.headersActive);
-  line("Headers deleted : ", totals.headersDeleted);
-  line("Errors found   : ", totals.errorsFound);
-  line("Areas scanned  : ", totals.areasScanned);
-  line("Areas corrupt  : ", totals.areasCorrupt);
+  static constexpr ConfigSource kSources[] = {
+      {"kelvo", kKelvoFileName, ReadKelvoAreaFile},
+      {"fastecho", kFastEchoFileName, ReadFastEchoConfig},
+      {"xmail", kXmailFileName, ReadXmailAreas},
+  };
+  for (const ConfigSource& source : kSources) {
+    // Named as the platform finds it, so the report names the file read.
+    std::string fileName = platform::ResolveNameCase(source.fileName);
+    ReadOutcome outcome = source.read(areas, source.fileName, output);
+    if (!outcome.opened) continue;
+    output.SourceChosen(AreaSource{source.kind, fileName});
+    if (!outcome.status.ok()) return outcome.status;
+    if (areas.head == nullptr) return Status::Fatal("No JAM areas found..");
+    return Status::Ok();
+  }
+  return Status::Fatal("No command line parameters & no areafile found!");
 }
 
 }  // namespace
 
 int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color) {
-  std::int64_t startTime = platform::NowSeconds();
+  RunEnd end;
+  end.startTime = platform::NowSeconds();
+
+  // A report that cannot be written stops the run before anything is shown
+  // or checked.
+  std::optional<ReportWriter> report;
+  if (commandLine.reportPath) {
+    report.emplace();
+    std::string error;
+    if (!report->Open(*commandLine.reportPath, &error)) {
+      platform::WriteAllToFd(platform::kStandardError,
+                             "quarvel: cannot write the report " + *commandLine.reportPath + ": " + error + "\n");
+      return kExitFatal;
+    }
+  }
+
   InitVideo();
   StartDisplay(mode, color);
   DrawMainScreen();
-  OpenLog();
-  LogLine("Begin, QUARVEL");
-  SetMessageLimit(commandLine.maxMessages);
+  ScreenPresenter screen;
+  LinePrinter lines(commandLine.quiet);
+  LogWriter log;
+  RunOutput output;
+  output.Add(&screen, /*followsHeaders=*/true);
+  output.Add(&lines);
+  output.Add(&log);
+  if (report) output.Add(&*report);
 
-  BuildAreaList(commandLine);
+  log.Open();
+  log.Line("Begin, QUARVEL");
 
-  for (AreaEntry* entry = areaList.head; entry != nullptr; entry = entry->next) {
-    ShowMessage(FormatMessage("Now working on: %s", entry->tag.c_str()));
-    WriteAreaTag(entry->tag);
-    CheckArea(entry->path);
-    ++runTotals.areasScanned;
-    WriteTotals(runTotals);
-    PresentIfDue();
+  CheckOptions options;
+  options.messageLimit = commandLine.maxMessages;
+  OwnedAreaList areas;
+  Status status = BuildAreaList(commandLine, areas.list, output);
+  for (AreaEntry* entry = areas.list.head; status.ok() && entry != nullptr; entry = entry->next) {
+    output.AreaStarted(*entry, FormatMessage("Now working on: %s", entry->tag.c_str()));
+    AreaResult result = CheckArea(entry->path, options, output);
+    status = result.status;
+    if (status.ok()) {
+      AddAreaCounts(end.totals, result.counts);
+      ++end.totals.areasScanned;
+    }
+    output.AreaFinished(*entry, result, end.totals);
   }
 
-  std::int64_t endTime = platform::NowSeconds();
-  // The run time is the signed 32-bit difference of the two clock readings.
-  std::int32_t seconds = static_cast<std::int32_t>(static_cast<std::uint32_t>(endTime - startTime));
-  ShowMessage(FormatMessage("Done! Total runtime: %ld seconds.", static_cast<long>(seconds)));
-  LogLine("End, QUARVEL\n");
-  PresentFinalFrame();
-  EmitTotalsLines(runTotals);
-  return runTotals.errorsFound != 0 ? kExitErrorsFound : kExitClean;
+  end.endTime = platform::NowSeconds();
+  if (!status.ok()) {
+    output.Show(status.message());
+    end.fatal = status.message();
+    end.exitCode = kExitFatal;
+  } else {
+    // The run time is the signed 32-bit difference of the two clock readings.
+    std::int32_t seconds = static_cast<std::int32_t>(static_cast<std::uint32_t>(end.endTime - end.startTime));
+    output.Show(FormatMessage("Done! Total runtime: %ld seconds.", static_cast<long>(seconds)));
+    end.exitCode = end.totals.errorsFound != 0 ? kExitErrorsFound : kExitClean;
+  }
+  output.RunEnded(end);
+
+  if (report && !report->writeError().empty()) {
+    platform::WriteAllToFd(platform::kStandardError,
+                           "quarvel: cannot write the report " + *commandLine.reportPath + ": " +
+                               report->writeError() + "\n");
+    return kExitFatal;
+  }
+  return end.exitCode;
 }
 
-DisplayMode ChooseDisplayMode(bool plain) {
-  if (plain) return DisplayMode::kLines;
+DisplayMode ChooseDisplayMode(const CommandLine& commandLine) {
+  if (commandLine.reportPath && *commandLine.reportPath == kReportToStandardOutput) return DisplayMode::kNone;
+  if (commandLine.plain || commandLine.quiet) return DisplayMode::kLines;
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0' || std::string(term) == "dumb") return DisplayMode::kLines;
   int rows = 0;

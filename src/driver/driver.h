@@ -1,5 +1,5 @@
-// The order of a run: screen, log, area list, the check of every area, the
-// run time and the exit code.
+// The order of a run: report, screen, log, area list, the check of every
+// area, the run time and the exit code.
 #ifndef QUARVEL_DRIVER_DRIVER_H_
 #define QUARVEL_DRIVER_DRIVER_H_
 
@@ -9,13 +9,14 @@
 namespace quarvel {
 
 // Runs the program for a parsed, valid command line, showing it in `mode`,
-// and returns its exit code: 0 clean, 1 errors found. Fatal stops end the
-// process with 254.
+// and returns its exit code: 0 clean, 1 errors found, 254 after a fatal stop
+// (whose message has then been shown, logged and reported).
 int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color);
 
 // Line mode unless standard output is a terminal of at least 80 x 19 whose
-// TERM is set and not "dumb", and --plain was not given.
-DisplayMode ChooseDisplayMode(bool plain);
+// TERM is set and not "dumb", and neither --plain nor --quiet was given.
+// With the report going to standard output nothing else is shown there.
+DisplayMode ChooseDisplayMode(const CommandLine& commandLine);
 
 }  // namespace quarvel
 

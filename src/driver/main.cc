@@ -5,7 +5,7 @@
 
 #include "driver/command_line.h"
 #include "driver/driver.h"
-#include "driver/fatal_stop.h"
+#include "driver/exit_codes.h"
 #include "platform/terminal.h"
 #include "screen/alloc_notify.h"
 
@@ -28,5 +28,5 @@ int main(int argc, char** argv) {
   }
   const char* noColor = std::getenv("NO_COLOR");
   bool color = noColor == nullptr || *noColor == '\0';
-  return RunQuarvel(commandLine, ChooseDisplayMode(commandLine.plain), color);
+  return RunQuarvel(commandLine, ChooseDisplayMode(commandLine), color);
 }

@@ -28,6 +28,9 @@ constexpr StaticText kTotalsLabels[] = {
     {4, 2, "Headers scanned : "}, {5, 2, "Headers active  : "}, {6, 2, "Headers deleted : "},
     {4, 39, "Errors found   : "},  {5, 39, "Areas scanned  : "},  {6, 39, "Areas corrupt  : "},
 };
+constexpr FieldPosition kTotalsFields[kTotalsCount] = {kTotalHeadersScanned, kTotalHeadersActive,
+                                                       kTotalHeadersDeleted, kTotalErrorsFound,
+                                                       kTotalAreasScanned,   kTotalAreasCorrupt};
 constexpr StaticText kThisAreaLabels[] = {
     {9, 2, "Headers scanned : "}, {10, 2, "Headers active  : "}, {11, 2, "Headers deleted : "},
     {9, 39, "Errors found   : "},  {10, 39, "Area tag       : "},  {11, 39, "Current offset : "},
@@ -38,6 +41,19 @@ void PutLabels(const StaticText* labels, std::size_t count) {
 }
 
 }  // namespace
+
+const char* const kTotalsLabelTexts[kTotalsCount] = {kTotalsLabels[0].text, kTotalsLabels[1].text,
+                                                     kTotalsLabels[2].text, kTotalsLabels[3].text,
+                                                     kTotalsLabels[4].text, kTotalsLabels[5].text};
+
+void TotalsInOrder(const RunTotals& totals, std::uint32_t (&values)[kTotalsCount]) {
+  values[0] = totals.headersScanned;
+  values[1] = totals.headersActive;
+  values[2] = totals.headersDeleted;
+  values[3] = totals.errorsFound;
+  values[4] = totals.areasScanned;
+  values[5] = totals.areasCorrupt;
+}
 
 void DrawMainScreen() {
   const int rows = videoState.rows;
@@ -86,17 +102,13 @@ void WriteField(FieldPosition field, std::string_view text) {
 }
 
 void WriteTotals(const RunTotals& totals) {
+  std::uint32_t values[kTotalsCount];
+  TotalsInOrder(totals, values);
   char text[32];
-  auto put = [&](FieldPosition field, std::uint32_t value) {
-    std::snprintf(text, sizeof text, "%lu     ", static_cast<unsigned long>(value));
-    WriteField(field, text);
-  };
-  put(kTotalHeadersScanned, totals.headersScanned);
-  put(kTotalHeadersActive, totals.headersActive);
-  put(kTotalHeadersDeleted, totals.headersDeleted);
-  put(kTotalErrorsFound, totals.errorsFound);
-  put(kTotalAreasScanned, totals.areasScanned);
-  put(kTotalAreasCorrupt, totals.areasCorrupt);
+  for (int i = 0; i < kTotalsCount; ++i) {
+    std::snprintf(text, sizeof text, "%lu     ", static_cast<unsigned long>(values[i]));
+    WriteField(kTotalsFields[i], text);
+  }
 }
 
 void WriteAreaTag(std::string_view tag) {

@@ -41,6 +41,12 @@ constexpr int kMessageLeftColumn = 1;
 constexpr int kMessageRightColumn = 78;
 constexpr int kMessageTextColumn = 2;
 
+// The labels of the Totals window, in the order the six totals are shown
+// (also as the closing lines of line mode), with the values in that order.
+constexpr int kTotalsCount = 6;
+extern const char* const kTotalsLabelTexts[kTotalsCount];
+void TotalsInOrder(const RunTotals& totals, std::uint32_t (&values)[kTotalsCount]);
+
 // Draws the static layout once and places the cursor at row rows - 4,
 // column 0. Value fields stay blank.
 void DrawMainScreen();

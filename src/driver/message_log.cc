@@ -1,13 +1,6 @@
 #include "driver/message_log.h"
 
-#include <cstdarg>
 #include <cstdio>
-
-#include "driver/main_screen.h"
-#include "platform/file.h"
-#include "screen/display.h"
-#include "screen/text_screen.h"
-#include "screen/video_state.h"
 
 namespace quarvel {
 
@@ -15,22 +8,6 @@ namespace {
 
 constexpr const char* kMonthNames[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-
-platform::FileHandle logHandle = platform::kNoFile;
-std::function<void(std::string_view)> messageTap;
-
-}  // namespace
-
-void OpenLogAt(const std::string& path) { logHandle = platform::OpenForAppendLocked(path); }
-
-void OpenLog() { OpenLogAt(kLogFileName); }
-
-void CloseLogForTesting() {
-  platform::CloseFile(logHandle);
-  logHandle = platform::kNoFile;
-}
-
-namespace {
 
 // Writes "\n  DD Mon HH:MM:SS QRVL " into `out` and returns its length.
 int FormatLogStamp(const platform::LocalTime& time, char (&out)[64]) {
@@ -41,6 +18,13 @@ int FormatLogStamp(const platform::LocalTime& time, char (&out)[64]) {
 
 }  // namespace
 
+LogWriter::~LogWriter() { platform::CloseFile(handle_); }
+
+void LogWriter::Open(const std::string& path) {
+  platform::CloseFile(handle_);
+  handle_ = platform::OpenForAppendLocked(path);
+}
+
 std::string FormatLogLine(const platform::LocalTime& time, std::string_view text) {
   char stamp[64];
   int length = FormatLogStamp(time, stamp);
@@ -49,8 +33,8 @@ std::string FormatLogLine(const platform::LocalTime& time, std::string_view text
   return line;
 }
 
-void LogLine(std::string_view text) {
-  if (logHandle == platform::kNoFile) return;
+void LogWriter::Line(std::string_view text) {
+  if (handle_ == platform::kNoFile) return;
   char stamp[64];
   int stampLength = FormatLogStamp(platform::ToLocalTime(platform::NowSeconds()), stamp);
   // The log is a DOS text file: every line feed is stored as CR LF. A line
@@ -72,36 +56,11 @@ void LogLine(std::string_view text) {
   for (int i = 0; i < stampLength; ++i) put(stamp[i]);
   for (char c : text) put(c);
   // One write per line: nothing is held back, whenever the process ends.
-  platform::WriteFile(logHandle, out, used);
+  platform::WriteFile(handle_, out, used);
 }
 
-void ShowMessage(std::string_view text) {
-  int bottom = videoState.rows - 5;
-  ScrollUp(1, kMessageTopRow, kMessageLeftColumn, bottom, kMessageRightColumn, 7);
-  PutText(bottom, kMessageTextColumn, 7, text);
-  EmitLine(text);
-  LogLine(text);
-  if (messageTap) messageTap(text);
-  PresentIfDue();
+void LogWriter::RunEnded(const RunEnd& end) {
+  if (!end.fatal) Line("End, QUARVEL\n");
 }
-
-std::string FormatMessage(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  int length = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string text;
-  if (length > 0) {
-    text.resize(static_cast<std::size_t>(length) + 1);
-    std::vsnprintf(text.data(), text.size(), format, args);
-    text.resize(static_cast<std::size_t>(length));
-  }
-  va_end(args);
-  return text;
-}
-
-void SetMessageTap(std::function<void(std::string_view)> tap) { messageTap = std::move(tap); }
 
 }  // namespace quarvel

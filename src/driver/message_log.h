@@ -1,46 +1,46 @@
-// The message line and the log. Every progress line and finding reaches the
-// user through ShowMessage: the newest row of the message window and a
-// time-stamped line appended to "QUARVEL.LOG" in the current directory.
+// The log: every message of a run appended, time-stamped, to "QUARVEL.LOG"
+// in the current directory, framed by a Begin and an End line.
 #ifndef QUARVEL_DRIVER_MESSAGE_LOG_H_
 #define QUARVEL_DRIVER_MESSAGE_LOG_H_
 
-#include <functional>
 #include <string>
 #include <string_view>
 
+#include "driver/presenter.h"
 #include "platform/clock.h"
+#include "platform/file.h"
 
 namespace quarvel {
 
 constexpr const char* kLogFileName = "QUARVEL.LOG";
 
-// Opens the log in the current directory for the rest of the run. When it
-// cannot be opened, or another run holds it, the run goes on without a log
-// and nothing says so.
-void OpenLog();
+class LogWriter : public Presenter {
+ public:
+  LogWriter() = default;
+  ~LogWriter() override;
+  LogWriter(const LogWriter&) = delete;
+  LogWriter& operator=(const LogWriter&) = delete;
 
-// Opens the log at `path` instead (tests).
-void OpenLogAt(const std::string& path);
+  // Opens the log at `path` for the rest of the run and holds it against
+  // other runs. When it cannot be opened, or another run holds it, the run
+  // goes on without a log and nothing says so.
+  void Open(const std::string& path = kLogFileName);
 
-// Forgets the log handle without writing (tests).
-void CloseLogForTesting();
+  // Appends "\n  DD Mon HH:MM:SS QRVL text" in one write, each line feed
+  // stored as CR LF. Nothing when there is no log. `text` is never a format.
+  void Line(std::string_view text);
 
-// Appends "\n  DD Mon HH:MM:SS QRVL text" to the log in one write, each line
-// feed stored as CR LF. Nothing when there is no log. `text` is never a format.
-void LogLine(std::string_view text);
+  void Show(std::string_view text) override { Line(text); }
+  void AreaStarted(const AreaEntry&, std::string_view heading) override { Line(heading); }
+  // A finished run closes with the End line; a fatal stop has none.
+  void RunEnded(const RunEnd& end) override;
+
+ private:
+  platform::FileHandle handle_ = platform::kNoFile;
+};
 
 // The log line for `text` at `time`, before line feeds become CR LF.
 std::string FormatLogLine(const platform::LocalTime& time, std::string_view text);
-
-// Scrolls the message window up one row, writes `text` on its bottom row from
-// column 2, and logs it; in line mode also prints it as one line.
-void ShowMessage(std::string_view text);
-
-// printf-style formatting of a message with arguments; never cut.
-std::string FormatMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// Tests: every ShowMessage text is also handed to `tap` (empty to stop).
-void SetMessageTap(std::function<void(std::string_view)> tap);
 
 }  // namespace quarvel
 

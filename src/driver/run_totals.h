@@ -1,10 +1,11 @@
-// The six run-wide counters. They start at 0 and are never reset: the area
-// check adds to all but areasScanned at the end of every area it finishes,
-// the driver adds to areasScanned.
+// The six run-wide counters. They start at 0 and are never reset; the driver
+// owns them, adds every finished area's counts and counts the areas.
 #ifndef QUARVEL_DRIVER_RUN_TOTALS_H_
 #define QUARVEL_DRIVER_RUN_TOTALS_H_
 
 #include <cstdint>
+
+#include "jam/area_result.h"
 
 namespace quarvel {
 
@@ -17,7 +18,9 @@ struct RunTotals {
   std::uint32_t headersActive = 0;
 };
 
-extern RunTotals runTotals;
+// Adds the counts of one finished area to all totals but areasScanned; an
+// area with errors is one more corrupt area.
+void AddAreaCounts(RunTotals& totals, const AreaCounts& counts);
 
 }  // namespace quarvel
 

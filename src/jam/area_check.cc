@@ -1,174 +1,121 @@
 #include "jam/area_check.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <new>
 #include <vector>
 
-#include "driver/fatal_stop.h"
-#include "driver/main_screen.h"
-#include "driver/message_log.h"
-#include "driver/run_totals.h"
 #include "jam/header_stream.h"
 #include "jam/index_window.h"
 #include "jam/jam_records.h"
 #include "jam/msgnum_index.h"
 #include "platform/file.h"
-#include "screen/alloc_notify.h"
-#include "screen/display.h"
+#include "util/format.h"
 
 namespace quarvel {
 
 namespace {
 
-constexpr std::uint32_t kTableStep = 1000;
-constexpr std::uint32_t kSteppedCapacity = 16000;  // beyond it the tables grow by half
-
-std::uint32_t messageLimit = 16000;
-
-// The counters of the area being checked. The This-area fields are derived
-// from them: written at the end of the area and before every frame, which
-// shows exactly what writing them after every header would show.
-struct AreaScan {
-  bool active = false;            // a scan is running; the fields follow it
-  std::uint32_t scanned = 0;      // headers with a valid signature
-  std::uint32_t activeCount = 0;  // of those, not deleted
-  std::uint32_t deleted = 0;
-  std::uint32_t errors = 0;       // 32 bits: a 16-bit count would wrap to "clean"
-  std::uint32_t errorsShown = 0;  // errors before the current header's own tests
-  std::uint32_t offset = 0;       // the current header's offset
-};
-
-AreaScan scan;
-
-void WriteNumberField(FieldPosition field, std::uint32_t value, const char* blanks) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%lu%s", static_cast<unsigned long>(value), blanks);
-  WriteField(field, text);
-}
-
-void SyncAreaFields() {
-  if (!scan.active) return;
-  if (scan.scanned != 0) {
-    WriteNumberField(kAreaHeadersScanned, scan.scanned, "      ");
-    WriteNumberField(kAreaCurrentOffset, scan.offset, "      ");
-    WriteNumberField(kAreaErrorsFound, scan.errorsShown, "      ");
-  }
-  if (scan.activeCount != 0) WriteNumberField(kAreaHeadersActive, scan.activeCount, "     ");
-  if (scan.deleted != 0) WriteNumberField(kAreaHeadersDeleted, scan.deleted, "     ");
-}
-
-// The two parallel tables of the active headers met so far, in scan order,
-// with a hash index over the numbers for the duplicate search.
-class ActiveHeaderTables {
+// The active headers met so far, in scan order: their offsets, with an index
+// over their numbers for the duplicate search.
+class ActiveHeaders {
  public:
-  ActiveHeaderTables() {
-    msgNums_ = static_cast<std::uint32_t*>(std::calloc(kTableStep, sizeof(std::uint32_t)));
-    offsets_ = static_cast<std::uint32_t*>(std::calloc(kTableStep, sizeof(std::uint32_t)));
-    if (msgNums_ == nullptr || offsets_ == nullptr) FatalStop("Out of memory!");
-    capacity_ = kTableStep;
-  }
-  ~ActiveHeaderTables() {
-    std::free(msgNums_);
-    std::free(offsets_);
-    numbers_.Clear();
-  }
-  ActiveHeaderTables(const ActiveHeaderTables&) = delete;
-  ActiveHeaderTables& operator=(const ActiveHeaderTables&) = delete;
-
-  // Makes room for one more entry; growth stays linear overall.
-  void Reserve(std::uint32_t used) {
-    if (used < capacity_) return;
-    std::uint64_t grown = capacity_ < kSteppedCapacity ? capacity_ + kTableStep
-                                                       : capacity_ + capacity_ / 2;
-    grown = std::min<std::uint64_t>(grown, 0xFFFFFFFFull);
-    auto* nums = static_cast<std::uint32_t*>(std::realloc(msgNums_, grown * sizeof(std::uint32_t)));
-    if (nums == nullptr) FatalStop("Out of memory!");
-    msgNums_ = nums;
-    auto* offs = static_cast<std::uint32_t*>(std::realloc(offsets_, grown * sizeof(std::uint32_t)));
-    if (offs == nullptr) FatalStop("Out of memory!");
-    offsets_ = offs;
-    capacity_ = static_cast<std::uint32_t>(grown);
+  ActiveHeaders(std::uint32_t baseMsgNum, std::size_t directRange) {
+    offsets_.reserve(1000);
+    numbers_.UseDirectRange(baseMsgNum, directRange);
   }
 
-  void Store(std::uint32_t position, std::uint32_t msgNum, std::uint32_t offset) {
-    msgNums_[position] = msgNum;
-    offsets_[position] = offset;
+  // Adds the header at scan position offsets().size() and returns the
+  // position of the latest earlier active header with the same number, or
+  // MsgNumIndex::kNone.
+  std::uint32_t Add(std::uint32_t msgNum, std::uint32_t offset) {
+    std::uint32_t earlier = numbers_.Add(msgNum, static_cast<std::uint32_t>(offsets_.size()));
+    offsets_.push_back(offset);
+    return earlier;
   }
 
   std::uint32_t OffsetAt(std::uint32_t position) const { return offsets_[position]; }
-  MsgNumIndex& Numbers() { return numbers_; }
+  std::uint32_t Previous(std::uint32_t position) const { return numbers_.Previous(position); }
 
  private:
-  std::uint32_t* msgNums_ = nullptr;
-  std::uint32_t* offsets_ = nullptr;
-  std::uint32_t capacity_ = 0;
+  std::vector<std::uint32_t> offsets_;
   MsgNumIndex numbers_;
 };
 
+// The state of one area's check.
+class AreaScan {
+ public:
+  AreaScan(const CheckOptions& options, CheckReporter& reporter, const JamFixedHeader& fixed,
+           platform::FileHandle jhr, platform::FileHandle jdx, std::uint32_t jdtSize, std::uint32_t indexRecords)
+      : options_(options),
+        reporter_(reporter),
+        fixed_(fixed),
+        jdx_(jdx),
+        jdtSize_(jdtSize),
+        indexRecords_(indexRecords),
+        stream_(jhr, reporter),
+        window_(reporter) {}
+
+  // Walks every header; returns a fatal status when the run must stop.
+  Status Run(platform::FileHandle jhr, ScanProgress& progress);
+
+ private:
+  void Report(const Finding& finding, ScanProgress& progress) {
+    if (finding.severity == Severity::kError) ++progress.errors;
+    reporter_.Found(finding);
+  }
+  void ReportDuplicates(ActiveHeaders& active, const JamMessageHeader& header, std::uint32_t offset,
+                        std::uint32_t earlier, ScanProgress& progress);
+  void CheckActiveHeader(const JamMessageHeader& header, std::uint32_t offset, ScanProgress& progress);
+
+  const CheckOptions& options_;
+  CheckReporter& reporter_;
+  const JamFixedHeader& fixed_;
+  platform::FileHandle jdx_;
+  std::uint32_t jdtSize_;
+  std::uint32_t indexRecords_;
+  HeaderStream stream_;
+  IndexWindow window_;
+};
+
 // Reports each earlier active header with the same number, oldest first, as
-// the plain pass over the tables would; one error each.
-void ReportDuplicates(ActiveHeaderTables& tables, const JamMessageHeader& header, std::uint32_t offset,
-                      std::uint32_t position) {
-  std::uint32_t earlier = tables.Numbers().Add(header.MsgNum(), position);
+// the plain pass over all earlier headers would; one error each.
+void AreaScan::ReportDuplicates(ActiveHeaders& active, const JamMessageHeader& header, std::uint32_t offset,
+                                std::uint32_t earlier, ScanProgress& progress) {
   if (earlier == MsgNumIndex::kNone) return;
   std::vector<std::uint32_t> positions;
-  for (; earlier != MsgNumIndex::kNone; earlier = tables.Numbers().Previous(earlier)) {
-    positions.push_back(earlier);
-  }
+  for (; earlier != MsgNumIndex::kNone; earlier = active.Previous(earlier)) positions.push_back(earlier);
   std::reverse(positions.begin(), positions.end());
   for (std::uint32_t i : positions) {
-    ShowMessage(FormatMessage("Warning! Found active header with MsgNum %lu at offset %lu, while",
-                         static_cast<unsigned long>(header.MsgNum()), static_cast<unsigned long>(offset)));
-    ShowMessage(FormatMessage("this number was also found in header at offset %lu!",
-                         static_cast<unsigned long>(tables.OffsetAt(i))));
-    ++scan.errors;
+    Report(findings::DuplicateMsgnum(header.MsgNum(), offset, active.OffsetAt(i)), progress);
   }
 }
 
 // The tests of one active header after it is stored: text offset, lowest and
 // highest number, index record. The first that fails is the header's one
 // error; the later ones are not made.
-void CheckActiveHeader(platform::FileHandle jdx, const JamFixedHeader& fixed, const JamMessageHeader& header,
-                       std::uint32_t offset, std::uint32_t jdtSize, std::uint32_t indexRecords) {
-  if (header.TxtOffset() > jdtSize) {
-    ShowMessage(FormatMessage("Message at offset %lu has a TxtOffset of %lu", static_cast<unsigned long>(offset),
-                         static_cast<unsigned long>(header.TxtOffset())));
-    ShowMessage(FormatMessage("But the .JDT file is only %lu bytes!", static_cast<unsigned long>(jdtSize)));
-    ++scan.errors;
+void AreaScan::CheckActiveHeader(const JamMessageHeader& header, std::uint32_t offset, ScanProgress& progress) {
+  std::uint32_t msgNum = header.MsgNum();
+  if (header.TxtOffset() > jdtSize_) {
+    Report(findings::TextOffsetPastEnd(offset, msgNum, header.TxtOffset(), jdtSize_), progress);
     return;
   }
-  if (header.MsgNum() < fixed.BaseMsgNum()) {
-    ShowMessage(FormatMessage("Message at offset %lu has msgnum #%lu, BaseMsgNum is %lu!",
-                         static_cast<unsigned long>(offset), static_cast<unsigned long>(header.MsgNum()),
-                         static_cast<unsigned long>(fixed.BaseMsgNum())));
-    ++scan.errors;
+  if (msgNum < fixed_.BaseMsgNum()) {
+    Report(findings::MsgnumBelowBase(offset, msgNum, fixed_.BaseMsgNum()), progress);
     return;
   }
   // Unsigned 32-bit, as stored: with no index record and BaseMsgNum 0 it wraps
   // to 4294967295 and the lookup below reports the missing record.
-  std::uint32_t highest = fixed.BaseMsgNum() + indexRecords - 1;
-  if (header.MsgNum() > highest) {
-    ShowMessage(FormatMessage("Message at offset %lu has msgnum #%lu, Highest should be %lu!",
-                         static_cast<unsigned long>(offset), static_cast<unsigned long>(header.MsgNum()),
-                         static_cast<unsigned long>(highest)));
-    ++scan.errors;
+  std::uint32_t highest = fixed_.BaseMsgNum() + indexRecords_ - 1;
+  if (msgNum > highest) {
+    Report(findings::MsgnumAboveHighest(offset, msgNum, highest), progress);
     return;
   }
   JamIndexRecord record;
-  if (LookupIndexRecord(jdx, &header, &fixed, &record) == -1) {
-    ShowMessage("Error reading index!");
-    ++scan.errors;
+  if (window_.Lookup(jdx_, header, fixed_, &record) == -1) {
+    Report(findings::IndexUnreadable(offset, msgNum), progress);
     return;
   }
-  if (record.HdrOffset() != offset) {
-    ShowMessage(FormatMessage("Warning! Found active message header with MsgNum #%lu at",
-                         static_cast<unsigned long>(header.MsgNum())));
-    ShowMessage(FormatMessage("Offset %lu, but the equivalent .JDX entry .HdrOffset set to: %lu",
-                         static_cast<unsigned long>(offset), static_cast<unsigned long>(record.HdrOffset())));
-    ++scan.errors;
-  }
+  if (record.HdrOffset() != offset) Report(findings::IndexMismatch(offset, msgNum, record.HdrOffset()), progress);
 }
 
 // How many numbers from BaseMsgNum on get a plain table for the duplicate
@@ -182,60 +129,36 @@ std::size_t DirectRange(platform::FileHandle jhr, std::uint32_t indexRecords) {
   return std::min({static_cast<std::size_t>(indexRecords), fit, kLargestDirectRange});
 }
 
-// While headers are scanned, an exhausted heap (the tables growing) is the
-// area check's own fatal stop "Out of memory!", which reaches the log. Should
-// even that run out of memory, the plain notice ends the run.
-class ScanOutOfMemoryStop {
- public:
-  ScanOutOfMemoryStop() : previous_(std::set_new_handler(OnExhausted)) {}
-  ~ScanOutOfMemoryStop() { std::set_new_handler(previous_); }
-  ScanOutOfMemoryStop(const ScanOutOfMemoryStop&) = delete;
-  ScanOutOfMemoryStop& operator=(const ScanOutOfMemoryStop&) = delete;
-
- private:
-  static void OnExhausted() {
-    std::set_new_handler([] { OutOfMemoryNotice(); });
-    FatalStop("Out of memory!");
-  }
-  std::new_handler previous_;
-};
-
-// Walks the headers of an opened area. Returns with both files still open.
-void ScanHeaders(platform::FileHandle jhr, platform::FileHandle jdx, const JamFixedHeader& fixed,
-                 std::uint32_t jdtSize, std::uint32_t indexRecords) {
-  ScanOutOfMemoryStop outOfMemory;
-  ActiveHeaderTables tables;
-  tables.Numbers().UseDirectRange(fixed.BaseMsgNum(), DirectRange(jhr, indexRecords));
+Status AreaScan::Run(platform::FileHandle jhr, ScanProgress& progress) {
+  ActiveHeaders active(fixed_.BaseMsgNum(), DirectRange(jhr, indexRecords_));
   JamMessageHeader header;
-  while (std::uint32_t offset = NextHeader(jhr, &header)) {
+  while (std::uint32_t offset = stream_.Next(&header)) {
     if (!header.HasValidSignature()) {
-      ShowMessage("Invalid JAM signature found!");
-      ++scan.errors;
+      Report(findings::BadHeaderSignature(offset), progress);
       break;
     }
-    ++scan.scanned;
-    scan.offset = offset;
-    scan.errorsShown = scan.errors;
-    PresentIfDue();
+    ++progress.scanned;
+    progress.offset = offset;
+    progress.errorsBeforeHeader = progress.errors;
+    reporter_.HeaderScanned();
 
     if (header.IsDeleted()) {
-      ++scan.deleted;
+      ++progress.deleted;
       continue;
     }
 
-    std::uint32_t position = scan.activeCount;
-    ReportDuplicates(tables, header, offset, position);
-    if (messageLimit != 0 && scan.activeCount == messageLimit) {
-      SyncAreaFields();
-      FatalStop(FormatMessage("Cannot handle areas with more than %lu messages!",
-                              static_cast<unsigned long>(messageLimit)));
+    // The search runs before the limit is met, so the header that is one too
+    // many still shows its duplicates.
+    std::uint32_t earlier = active.Add(header.MsgNum(), offset);
+    ReportDuplicates(active, header, offset, earlier, progress);
+    if (options_.messageLimit != 0 && progress.active == options_.messageLimit) {
+      return Status::Fatal(FormatMessage("Cannot handle areas with more than %lu messages!",
+                                         static_cast<unsigned long>(options_.messageLimit)));
     }
-    tables.Reserve(position);
-    tables.Store(position, header.MsgNum(), offset);
-    ++scan.activeCount;
-
-    CheckActiveHeader(jdx, fixed, header, offset, jdtSize, indexRecords);
+    ++progress.active;
+    CheckActiveHeader(header, offset, progress);
   }
+  return stream_.status();
 }
 
 std::uint32_t ClampTo32(long long value) {
@@ -243,66 +166,112 @@ std::uint32_t ClampTo32(long long value) {
   return value > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
 }
 
+// While an area is checked, an exhausted heap (the tables growing) must not
+// end the process from inside the scan: containers then throw
+// std::bad_alloc, which the check turns into its fatal stop "Out of
+// memory!" once the tables have been released.
+class ThrowingNewHandler {
+ public:
+  ThrowingNewHandler() : previous_(std::set_new_handler(nullptr)) {}
+  ~ThrowingNewHandler() { std::set_new_handler(previous_); }
+  ThrowingNewHandler(const ThrowingNewHandler&) = delete;
+  ThrowingNewHandler& operator=(const ThrowingNewHandler&) = delete;
+
+ private:
+  std::new_handler previous_;
+};
+
+class FileCloser {
+ public:
+  explicit FileCloser(platform::FileHandle file) : file_(file) {}
+  ~FileCloser() { platform::CloseFile(file_); }
+  FileCloser(const FileCloser&) = delete;
+  FileCloser& operator=(const FileCloser&) = delete;
+
+ private:
+  platform::FileHandle file_;
+};
+
+// The check between opening and closing the files.
+Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, const CheckOptions& options,
+                       CheckReporter& reporter, const AreaResult& result, ScanProgress& progress) {
+  // Both sizes are taken once, before the scan: a tosser may be writing.
+  std::uint32_t indexRecords = ClampTo32(platform::FileLength(jdx) / static_cast<long long>(kIndexRecordSize));
+  std::uint32_t jdtSize = ClampTo32(platform::FileSizeByName(result.jdtName));
+
+  JamFixedHeader fixed;
+  long long n = platform::ReadFile(jhr, fixed.bytes, kFixedHeaderSize);
+  if (n != static_cast<long long>(kFixedHeaderSize)) {
+    ++progress.errors;
+    reporter.Found(findings::FixedHeaderUnreadable(result.jhrName));
+    return Status::Ok();
+  }
+  if (!fixed.HasValidSignature()) {
+    ++progress.errors;
+    reporter.Found(findings::BadFixedHeaderSignature(result.jhrName));
+    return Status::Ok();
+  }
+  Status status;
+  {
+    AreaScan scan(options, reporter, fixed, jhr, jdx, jdtSize, indexRecords);
+    status = scan.Run(jhr, progress);
+  }
+  if (!status.ok()) return status;
+  if (fixed.ActiveMsgs() != progress.active) {
+    ++progress.errors;
+    reporter.Found(findings::ActiveCountMismatch(fixed.ActiveMsgs(), progress.active));
+  }
+  return Status::Ok();
+}
+
 }  // namespace
 
-void SetMessageLimit(std::uint32_t limit) { messageLimit = limit; }
+namespace {
 
-void CheckArea(const std::string& basePath) {
-  scan = AreaScan{};
-  scan.active = true;
-  SetFrameRefresher(SyncAreaFields);
-  WriteField(kAreaHeadersActive, "      ");
-  WriteField(kAreaHeadersDeleted, "      ");
-
+AreaResult CheckAreaFiles(const std::string& basePath, const CheckOptions& options, CheckReporter& reporter,
+                          ScanProgress& progress) {
+  AreaResult result;
   std::string jhrName = basePath + ".JHR";
   std::string jdxName = basePath + ".JDX";
-  std::string jdtName = basePath + ".JDT";
+  result.jdtName = basePath + ".JDT";
+  result.jhrName = jhrName;
+  result.jdxName = jdxName;
 
   platform::FileHandle jhr = platform::OpenForReading(jhrName);
   if (jhr == platform::kNoFile) {
-    ShowMessage(FormatMessage("Can't open %s!", jhrName.c_str()));
-  } else {
-    platform::FileHandle jdx = platform::OpenForReading(jdxName);
-    if (jdx == platform::kNoFile) {
-      ShowMessage(FormatMessage("Can't open %s?!", jdxName.c_str()));
-      platform::CloseFile(jhr);
-    } else {
-      // Both sizes are taken once, before the scan: a tosser may be writing.
-      std::uint32_t indexRecords = ClampTo32(platform::FileLength(jdx) / static_cast<long long>(kIndexRecordSize));
-      std::uint32_t jdtSize = ClampTo32(platform::FileSizeByName(jdtName));
-
-      JamFixedHeader fixed;
-      long long n = platform::ReadFile(jhr, fixed.bytes, kFixedHeaderSize);
-      if (n != static_cast<long long>(kFixedHeaderSize)) {
-        ShowMessage(FormatMessage("Error reading JAM header from %s!", jhrName.c_str()));
-        scan.errors = 1;
-      } else if (!fixed.HasValidSignature()) {
-        ShowMessage(FormatMessage("Invalid JAM signature in %s!", jhrName.c_str()));
-        scan.errors = 1;
-      } else {
-        ScanHeaders(jhr, jdx, fixed, jdtSize, indexRecords);
-        ResetHeaderStream();
-        LookupIndexRecord(platform::kNoFile, nullptr, nullptr, nullptr);
-        if (fixed.ActiveMsgs() != scan.activeCount) {
-          ShowMessage(FormatMessage("Expected active (JHR.ActiveMsgs): %lu", static_cast<unsigned long>(fixed.ActiveMsgs())));
-          ShowMessage(FormatMessage("Found active   : %lu", static_cast<unsigned long>(scan.activeCount)));
-          ++scan.errors;
-        }
-      }
-      platform::CloseFile(jhr);
-      platform::CloseFile(jdx);
-    }
+    reporter.Found(findings::CannotOpenHeaders(jhrName));
+    return result;
   }
+  FileCloser closeJhr(jhr);
+  result.jhrName = platform::ResolveNameCase(jhrName);
+  platform::FileHandle jdx = platform::OpenForReading(jdxName);
+  if (jdx == platform::kNoFile) {
+    reporter.Found(findings::CannotOpenIndex(jdxName));
+    return result;
+  }
+  FileCloser closeJdx(jdx);
+  result.jdxName = platform::ResolveNameCase(jdxName);
+  result.jdtFound = platform::FileSizeByName(result.jdtName) >= 0;
+  if (result.jdtFound) result.jdtName = platform::ResolveNameCase(result.jdtName);
 
-  runTotals.errorsFound += scan.errors;
-  if (scan.errors != 0) ++runTotals.areasCorrupt;
-  runTotals.headersScanned += scan.scanned;
-  runTotals.headersDeleted += scan.deleted;
-  runTotals.headersActive += scan.activeCount;
+  ThrowingNewHandler throwing;
+  try {
+    result.status = CheckOpenedArea(jhr, jdx, options, reporter, result, progress);
+  } catch (const std::bad_alloc&) {
+    result.status = Status::Fatal("Out of memory!");
+  }
+  return result;
+}
 
-  SyncAreaFields();
-  WriteNumberField(kAreaErrorsFound, scan.errors, "      ");
-  scan.active = false;
+}  // namespace
+
+AreaResult CheckArea(const std::string& basePath, const CheckOptions& options, CheckReporter& reporter) {
+  ScanProgress progress;
+  reporter.ScanStarted(progress);
+  AreaResult result = CheckAreaFiles(basePath, options, reporter, progress);
+  result.counts = AreaCounts{progress.scanned, progress.active, progress.deleted, progress.errors};
+  reporter.ScanEnded();
+  return result;
 }
 
 }  // namespace quarvel

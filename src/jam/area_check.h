@@ -1,21 +1,29 @@
 // The check of one JAM area: every message header of .JHR in file order,
 // tested against the fixed header, the earlier headers, the size of .JDT and
-// the index in .JDX. Findings go through ShowMessage, the This-area fields
-// are kept up to date, and the area's counts are added to the run totals.
+// the index in .JDX. Findings go to the reporter as they are made; the counts
+// come back in the result.
 #ifndef QUARVEL_JAM_AREA_CHECK_H_
 #define QUARVEL_JAM_AREA_CHECK_H_
 
 #include <cstdint>
 #include <string>
 
+#include "jam/area_result.h"
+#include "jam/check_reporter.h"
+
 namespace quarvel {
 
-// Checks the area whose files are basePath + ".JHR", ".JDX" and ".JDT".
-void CheckArea(const std::string& basePath);
+struct CheckOptions {
+  // The number of active headers an area may hold before the run stops with
+  // "Cannot handle areas with more than N messages!"; 0 means no limit.
+  std::uint32_t messageLimit = 16000;
+};
 
-// The number of active headers an area may hold before the run stops with
-// "Cannot handle areas with more than N messages!"; 0 means no limit.
-void SetMessageLimit(std::uint32_t limit);
+// Checks the area whose files are basePath + ".JHR", ".JDX" and ".JDT". A
+// fatal stop met on the way (the message limit, an exhausted heap, a failed
+// read of .JHR) ends the check at once and is the result's status; the
+// files are closed in every case.
+AreaResult CheckArea(const std::string& basePath, const CheckOptions& options, CheckReporter& reporter);
 
 }  // namespace quarvel
 

@@ -1,14 +1,17 @@
 // The message headers of one .JHR file, in file order, each with its offset.
 // The file is read in chunks; subfields are skipped without being read,
 // inside a chunk by moving on and beyond it by reading the next chunk from
-// the next header's offset. There is one stream in the program.
+// the next header's offset. A stream belongs to the check of one area.
 #ifndef QUARVEL_JAM_HEADER_STREAM_H_
 #define QUARVEL_JAM_HEADER_STREAM_H_
 
 #include <cstdint>
+#include <memory>
 
+#include "jam/check_reporter.h"
 #include "jam/jam_records.h"
 #include "platform/file.h"
+#include "util/status.h"
 
 namespace quarvel {
 
@@ -18,15 +21,43 @@ namespace quarvel {
 // (DOS's heap block) the number of reads alone added about a third.
 constexpr std::size_t kHeaderChunkSize = 65536;
 
-// Copies the next header's 76-byte fixed part into `header` and returns its
-// offset in the file, or 0 when there are no more headers. On the first call
-// after the stream was idle the file position must be at the first header.
-// Shows "Possibly trailing data in Header file?" when 1 to 75 bytes stand
-// where a header should start; a failed read is a fatal stop.
-std::uint32_t NextHeader(platform::FileHandle file, JamMessageHeader* header);
+class HeaderStream {
+ public:
+  // Reads `file`, which stays the caller's; the trailing-data notice goes to
+  // `reporter`, which must outlive the stream.
+  HeaderStream(platform::FileHandle file, CheckReporter& reporter) : file_(file), reporter_(reporter) {}
+  HeaderStream(const HeaderStream&) = delete;
+  HeaderStream& operator=(const HeaderStream&) = delete;
 
-// Releases the chunk buffer; the next NextHeader starts afresh.
-void ResetHeaderStream();
+  // Copies the next header's 76-byte fixed part into `header` and returns its
+  // offset in the file, or 0 when there are no more headers. On the first
+  // call after the stream was idle the file position must be at the first
+  // header. Reports "Possibly trailing data in Header file?" when 1 to 75
+  // bytes stand where a header should start. A failed read or a chunk buffer
+  // that cannot be had returns 0 and leaves a fatal status().
+  std::uint32_t Next(JamMessageHeader* header);
+
+  // Ok, or the fatal stop that ended the stream.
+  const Status& status() const { return status_; }
+
+  // Releases the chunk buffer; the next call starts afresh.
+  void Reset();
+
+ private:
+  bool ReadChunkAt(std::uint64_t offset);
+  bool ChunkHoldsHeader();
+  std::uint32_t Fail(const char* message);
+
+  platform::FileHandle file_;
+  CheckReporter& reporter_;
+  Status status_;
+  // Without a buffer the stream is idle. Every chunk begins where a header
+  // starts or is expected to start.
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::uint64_t chunkStart_ = 0;    // file offset of buffer_[0]
+  std::size_t chunkLength_ = 0;     // bytes the last read put into the buffer
+  std::uint64_t nextPosition_ = 0;  // next header, counted from chunkStart_; 64 bits never wrap
+};
 
 }  // namespace quarvel
 

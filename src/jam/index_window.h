@@ -1,11 +1,13 @@
 // The .JDX records asked for by the area check, served from a window of up to
 // 500 consecutive records read in one piece. A window starts at the index
-// number that caused the refill. There is one window in the program.
+// number that caused the refill. A window belongs to the check of one area.
 #ifndef QUARVEL_JAM_INDEX_WINDOW_H_
 #define QUARVEL_JAM_INDEX_WINDOW_H_
 
 #include <cstdint>
+#include <vector>
 
+#include "jam/check_reporter.h"
 #include "jam/jam_records.h"
 #include "platform/file.h"
 
@@ -13,20 +15,40 @@ namespace quarvel {
 
 constexpr std::uint32_t kIndexWindowRecords = 500;
 
-// Copies the index record of `header`'s message (number MsgNum - BaseMsgNum)
-// into `record` and returns 0; returns -1, leaving `record` unchanged, when
-// the record could not be read from the file (positioning or reading failed,
-// or the record lies at or past the end of the file). With `file` kNoFile it
-// resets the window instead and returns 0. Shows "Error in length of index
-// file!?" when a refill reads a partial record at the end of the file.
-int LookupIndexRecord(platform::FileHandle file, const JamMessageHeader* header,
-                      const JamFixedHeader* fixedHeader, JamIndexRecord* record);
+class IndexWindow {
+ public:
+  // The length notice goes to `reporter`, which must outlive the window.
+  explicit IndexWindow(CheckReporter& reporter) : reporter_(reporter) {}
+  IndexWindow(const IndexWindow&) = delete;
+  IndexWindow& operator=(const IndexWindow&) = delete;
 
-// Releases the window; the next lookup reads afresh.
-void ResetIndexWindow();
+  // Copies the index record of `header`'s message (number MsgNum -
+  // BaseMsgNum) from `file` into `record` and returns 0; returns -1, leaving
+  // `record` unchanged, when the record could not be read from the file
+  // (positioning or reading failed, or the record lies at or past the end of
+  // the file). Reports "Error in length of index file!?" when a refill reads
+  // a partial record at the end of the file. The window's block comes from
+  // the heap through a container: an exhausted heap throws std::bad_alloc.
+  int Lookup(platform::FileHandle file, const JamMessageHeader& header, const JamFixedHeader& fixedHeader,
+             JamIndexRecord* record);
 
-// Tests: how many reads the window has made since the program started.
-std::uint64_t IndexWindowReadCount();
+  // Releases the window; the next lookup reads afresh.
+  void Reset();
+
+  // How many reads the window has made.
+  std::uint64_t readCount() const { return readCount_; }
+
+ private:
+  int FailLookup();
+
+  CheckReporter& reporter_;
+  // Copies of the records firstIndex_ to lastIndex_ (inclusive), record k in
+  // slot k - firstIndex_. Without a block the window is idle.
+  std::vector<std::uint8_t> records_;
+  std::uint64_t firstIndex_ = 0;
+  std::uint64_t lastIndex_ = 0;
+  std::uint64_t readCount_ = 0;
+};
 
 }  // namespace quarvel
 

@@ -9,16 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "util/coding.h"
+
 namespace quarvel {
-
-inline std::uint32_t DecodeFixed32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-inline std::uint16_t DecodeFixed16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
 
 // A valid signature is the four bytes 'J' 'A' 'M' NUL.
 inline bool IsJamSignature(const std::uint8_t* p) {

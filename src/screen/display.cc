@@ -21,10 +21,8 @@ DisplayMode mode = DisplayMode::kNone;
 bool useColor = true;
 bool framesSent = false;
 std::vector<std::uint16_t> shownCells;  // what the terminal shows now
-void (*frameRefresher)() = nullptr;
 
 void SendFrame() {
-  if (frameRefresher != nullptr) frameRefresher();
   FrameInput input;
   input.previous = framesSent ? &shownCells : nullptr;
   input.cells = &videoState.cells;
@@ -74,8 +72,6 @@ void EmitLine(std::string_view text) {
   buffer[used++] = '\n';
   flush();
 }
-
-void SetFrameRefresher(void (*refresher)()) { frameRefresher = refresher; }
 
 void PresentFrame() {
   if (mode == DisplayMode::kFullScreen) SendFrame();

@@ -36,10 +36,6 @@ inline void PresentIfDue() {
   if (FrameDue()) PresentFrame();
 }
 
-// `refresher` runs before every frame is built, so that fields kept lazily
-// by a long-running check are brought up to date first (null for none).
-void SetFrameRefresher(void (*refresher)());
-
 // Sends a frame now, due or not: the last frame before the process ends.
 void PresentFinalFrame();
 

@@ -10,12 +10,11 @@
 
 #include "areas/area_list.h"
 #include "areas/area_readers.h"
-#include "driver/fatal_stop.h"
-#include "driver/message_log.h"
 #include "screen/video_state.h"
 #include "support/check_fixture.h"
 #include "support/config_file_builder.h"
 #include "support/drain_areas.h"
+#include "support/reader_calls.h"
 #include "support/file_snapshot.h"
 #include "support/temp_dir.h"
 
@@ -54,11 +53,7 @@ struct ConfigFormat {
 
 class ConfigFileCut : public ::testing::TestWithParam<ConfigFormat> {
  protected:
-  void SetUp() override {
-    InitVideoWithSize(25, 80);
-    SetFatalHookForTesting(ThrowFatalStopped);
-  }
-  void TearDown() override { SetFatalHookForTesting(nullptr); }
+  void SetUp() override { InitVideoWithSize(25, 80); }
   TempDir dir_;
 };
 

@@ -13,6 +13,7 @@
 namespace quarvel {
 namespace {
 
+using testing::ReadFastEchoConfig;
 using testing::Bytes;
 using testing::FastEchoArea;
 using testing::FastEchoFileLayout;

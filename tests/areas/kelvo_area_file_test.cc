@@ -15,6 +15,7 @@ namespace {
 
 using testing::Bytes;
 using testing::FatalStopped;
+using testing::ReadKelvoAreaFile;
 using testing::KelvoArea;
 using testing::KelvoFileLayout;
 using testing::TakenArea;

@@ -13,6 +13,7 @@
 namespace quarvel {
 namespace {
 
+using testing::ReadXmailAreas;
 using testing::Bytes;
 using testing::TakenArea;
 using testing::XmailArea;

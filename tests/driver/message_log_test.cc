@@ -1,4 +1,5 @@
 #include "driver/message_log.h"
+#include "util/format.h"
 
 #include <gtest/gtest.h>
 
@@ -35,21 +36,15 @@ TEST(FormatMessageTest, LongMessagesAreNeverCut) {
   EXPECT_EQ(text, "Can't open " + path + "!");
 }
 
-class LogFileTest : public CheckFixture {
- protected:
-  void TearDown() override {
-    CloseLogForTesting();
-    CheckFixture::TearDown();
-  }
-};
+using LogFileTest = CheckFixture;
 
 TEST_F(LogFileTest, LinesAreAppendedWithCrLfAndTheLogIsNeverTruncated) {
   std::string path = dir_.File("QUARVEL.LOG");
   ASSERT_TRUE(WriteBytes(path, Bytes{'o', 'l', 'd'}));
-  OpenLogAt(path);
-  LogLine("first");
+  log_.Open(path);
+  log_.Line("first");
   ShowMessage("second\nline");
-  LogLine("End, QUARVEL\n");
+  log_.Line("End, QUARVEL\n");
   Bytes bytes = ReadBytes(path);
   std::string log(bytes.begin(), bytes.end());
   ASSERT_EQ(log.substr(0, 5), "old\r\n");
@@ -68,7 +63,7 @@ TEST_F(LogFileTest, LinesAreAppendedWithCrLfAndTheLogIsNeverTruncated) {
 }
 
 TEST_F(LogFileTest, WithoutALogNothingIsWrittenAndMessagesStillShow) {
-  OpenLogAt(dir_.File("no-such-dir/QUARVEL.LOG"));
+  log_.Open(dir_.File("no-such-dir/QUARVEL.LOG"));
   ShowMessage("still shown");
   EXPECT_EQ(messages(), std::vector<std::string>{"still shown"});
 }

@@ -48,7 +48,8 @@ class HeaderStreamTest : public CheckFixture {
     EXPECT_EQ(platform::SeekFile(file, 1024), 1024);
     StreamResult result;
     JamMessageHeader header;
-    while (std::uint32_t offset = NextHeader(file, &header)) {
+    HeaderStream stream(file, reporter());
+    while (std::uint32_t offset = stream.Next(&header)) {
       result.offsets.push_back(offset);
       result.msgNums.push_back(header.MsgNum());
       if (result.offsets.size() > 100000) break;
@@ -172,11 +173,12 @@ TEST_F(HeaderStreamTest, AfterResetTheStreamStartsFromTheFilePosition) {
   platform::FileHandle file = platform::OpenForReading(path);
   ASSERT_EQ(platform::SeekFile(file, 1024), 1024);
   JamMessageHeader header;
-  EXPECT_EQ(NextHeader(file, &header), 1024u);
-  EXPECT_EQ(NextHeader(file, &header), 1024u + 80u);
-  ResetHeaderStream();
+  HeaderStream stream(file, reporter());
+  EXPECT_EQ(stream.Next(&header), 1024u);
+  EXPECT_EQ(stream.Next(&header), 1024u + 80u);
+  stream.Reset();
   ASSERT_EQ(platform::SeekFile(file, 1024), 1024);
-  EXPECT_EQ(NextHeader(file, &header), 1024u);
+  EXPECT_EQ(stream.Next(&header), 1024u);
   EXPECT_EQ(header.MsgNum(), 1u);
   platform::CloseFile(file);
 }

@@ -42,15 +42,16 @@ class IndexWindowTest : public CheckFixture {
     PutFixed32At(bytes, 48, kBase + n);
     std::copy(bytes.begin(), bytes.end(), header.bytes);
     JamIndexRecord record;
-    if (LookupIndexRecord(file_, &header, &fixed_, &record) != 0) return -1;
+    if (window_.Lookup(file_, header, fixed_, &record) != 0) return -1;
     return record.HdrOffset();
   }
 
-  std::uint64_t Reads() const { return IndexWindowReadCount(); }
+  std::uint64_t Reads() const { return window_.readCount(); }
 
   static constexpr std::uint32_t kBase = 100;
   platform::FileHandle file_ = platform::kNoFile;
   JamFixedHeader fixed_;
+  IndexWindow window_{reporter()};
 };
 
 TEST_F(IndexWindowTest, FirstLookupAfterResetReadsEvenForIndexZero) {
@@ -108,10 +109,10 @@ TEST_F(IndexWindowTest, RecordPastTheEndIsNeverServed) {
   EXPECT_EQ(Lookup(4), 1004);  // a new window works after a failure
 }
 
-TEST_F(IndexWindowTest, ResetThroughTheLookupEntryForgetsTheWindow) {
+TEST_F(IndexWindowTest, ResetForgetsTheWindow) {
   MakeIndex(10);
   EXPECT_EQ(Lookup(3), 1003);
-  EXPECT_EQ(LookupIndexRecord(platform::kNoFile, nullptr, nullptr, nullptr), 0);
+  window_.Reset();
   std::uint64_t before = Reads();
   EXPECT_EQ(Lookup(3), 1003);
   EXPECT_EQ(Reads(), before + 1);

@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "driver/fatal_stop.h"
-#include "driver/message_log.h"
 #include "driver/run_totals.h"
 #include "jam/area_check.h"
 #include "jam/header_stream.h"
@@ -32,21 +30,10 @@ struct CheckOutcome {
   RunTotals counts;  // what this one check added
 };
 
-class TruncationTest : public ::testing::Test {
+class TruncationTest : public CheckFixture {
  protected:
-  void SetUp() override {
-    InitVideoWithSize(25, 80);
-    SetFatalHookForTesting(ThrowFatalStopped);
-    SetMessageTap([this](std::string_view text) { messages_.emplace_back(text); });
-    SetMessageLimit(16000);
-  }
-  void TearDown() override {
-    SetMessageTap(nullptr);
-    SetFatalHookForTesting(nullptr);
-  }
-
   CheckOutcome Check(const std::string& base) {
-    messages_.clear();
+    ClearMessages();
     RunTotals before = runTotals;
     CheckOutcome outcome;
     try {
@@ -54,21 +41,14 @@ class TruncationTest : public ::testing::Test {
     } catch (const FatalStopped& stop) {
       outcome.fatal = true;
       outcome.fatalText = stop.text;
-      ResetHeaderStream();
-      ResetIndexWindow();
     }
-    outcome.messages = messages_;
+    outcome.messages = messages();
     outcome.counts.headersScanned = runTotals.headersScanned - before.headersScanned;
     outcome.counts.headersActive = runTotals.headersActive - before.headersActive;
     outcome.counts.headersDeleted = runTotals.headersDeleted - before.headersDeleted;
     outcome.counts.errorsFound = runTotals.errorsFound - before.errorsFound;
     return outcome;
   }
-
-  TempDir dir_;
-
- private:
-  std::vector<std::string> messages_;
 };
 
 std::string Samples() { return QUARVEL_SAMPLES_DIR; }

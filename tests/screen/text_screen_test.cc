@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/message_log.h"
+#include "driver/screen_presenter.h"
 #include "screen/video_state.h"
 
 namespace quarvel {
@@ -144,6 +144,9 @@ TEST(SetCursorTest, CountsColumnAndRowFromOne) {
 // The message line: each message scrolls the inside of the message window
 // (rows 14 to rows - 5, columns 1 to 78) up one row and is written on its
 // bottom row from column 2.
+// A message shown as a run shows it on the main screen.
+void ShowMessage(std::string_view text) { ScreenPresenter().Show(text); }
+
 class MessageLineTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -1,7 +1,8 @@
-// A fixture for tests that run parts of the checker in-process: an 80 x 25
-// screen that is never shown, every ShowMessage text collected, fatal stops
-// turned into a C++ exception the test can catch, fresh run totals, and a
-// private temporary directory.
+// A fixture for tests that run parts of the checker in-process, wired as the
+// driver wires a run: an 80 x 25 screen that is never shown (the screen
+// presenter keeps its fields), every shown message collected, a log that a
+// test may open, fatal stops turned into a C++ exception the test can
+// catch, its own run totals, and a private temporary directory.
 #ifndef QUARVEL_TESTS_SUPPORT_CHECK_FIXTURE_H_
 #define QUARVEL_TESTS_SUPPORT_CHECK_FIXTURE_H_
 
@@ -11,6 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include "driver/message_log.h"
+#include "driver/run_output.h"
+#include "driver/run_totals.h"
+#include "driver/screen_presenter.h"
+#include "jam/area_check.h"
 #include "support/temp_dir.h"
 
 namespace quarvel::testing {
@@ -20,22 +26,49 @@ struct FatalStopped {
   std::string text;
 };
 
-// A fatal-stop hook (SetFatalHookForTesting) that throws FatalStopped.
-[[noreturn]] void ThrowFatalStopped(std::string_view text);
+// A presenter that keeps the text of every message shown.
+class CollectingPresenter : public Presenter {
+ public:
+  explicit CollectingPresenter(std::vector<std::string>* messages) : messages_(messages) {}
+  void Show(std::string_view text) override { messages_->emplace_back(text); }
+  void AreaStarted(const AreaEntry&, std::string_view heading) override { Show(heading); }
+
+ private:
+  std::vector<std::string>* messages_;
+};
 
 class CheckFixture : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
+  void TearDown() override {}
+
+  // Checks the area at `base` as a run checks it (without the "Now working
+  // on" line): findings shown, the screen fields written, the area's counts
+  // added to runTotals. A fatal stop is shown and thrown as FatalStopped.
+  void CheckArea(const std::string& base);
+
+  void SetMessageLimit(std::uint32_t limit) { options_.messageLimit = limit; }
+
+  // Shows `text` as a run shows any message.
+  void ShowMessage(std::string_view text) { output_.Show(text); }
+
+  // What the readers of the check (header stream, index window) report to.
+  CheckReporter& reporter() { return output_; }
 
   // The messages shown since SetUp (or since the last ClearMessages).
   const std::vector<std::string>& messages() const { return messages_; }
   void ClearMessages() { messages_.clear(); }
 
   TempDir dir_;
+  RunTotals runTotals;
+  LogWriter log_;  // not open unless a test opens it
 
  private:
   std::vector<std::string> messages_;
+  CheckOptions options_;
+  ScreenPresenter screen_;
+  CollectingPresenter collector_{&messages_};
+  RunOutput output_;
 };
 
 }  // namespace quarvel::testing

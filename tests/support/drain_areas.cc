@@ -4,13 +4,8 @@ namespace quarvel::testing {
 
 std::vector<TakenArea> DrainAreas(AreaList& list) {
   std::vector<TakenArea> areas;
-  for (AreaEntry* entry = list.head; entry != nullptr;) {
-    areas.push_back({entry->tag, entry->path});
-    AreaEntry* next = entry->next;
-    delete entry;
-    entry = next;
-  }
-  list = AreaList{};
+  for (AreaEntry* entry = list.head; entry != nullptr; entry = entry->next) areas.push_back({entry->tag, entry->path});
+  ReleaseAreas(list);
   return areas;
 }
 

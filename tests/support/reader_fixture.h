@@ -1,5 +1,5 @@
 // A fixture for the tests of one configuration-file reader: an 80 x 25
-// screen that is never shown, every ShowMessage text collected, a fatal stop
+// screen that is never shown, every message the reader shows collected, a fatal stop
 // thrown as FatalStopped, a private directory for the file, and the area list
 // the reader appends to, emptied after each test.
 #ifndef QUARVEL_TESTS_SUPPORT_READER_FIXTURE_H_
@@ -12,6 +12,7 @@
 
 #include "areas/area_list.h"
 #include "support/check_fixture.h"
+#include "support/reader_calls.h"
 #include "support/temp_dir.h"
 
 namespace quarvel::testing {

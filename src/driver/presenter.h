@@ -1,0 +1,68 @@
+// One way of showing a run: the full screen, the log, plain lines, the JSON
+// report. The driver hands every presenter the same events in the same order;
+// each keeps to its own output.
+#ifndef QUARVEL_DRIVER_PRESENTER_H_
+#define QUARVEL_DRIVER_PRESENTER_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "areas/area_list.h"
+#include "driver/run_totals.h"
+#include "jam/area_result.h"
+#include "jam/check_reporter.h"
+#include "jam/finding.h"
+
+namespace quarvel {
+
+// How a run ended, for the presenters that close with it.
+struct RunEnd {
+  int exitCode = 0;
+  std::optional<std::string> fatal;  // the message of a fatal stop
+  RunTotals totals;
+  std::int64_t startTime = 0;  // seconds since the epoch
+  std::int64_t endTime = 0;
+};
+
+// Where the areas of a run came from.
+struct AreaSource {
+  std::string kind;  // "command-line", "kelvo", "fastecho" or "xmail"
+  std::string file;  // the configuration file as named; empty for the command line
+};
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+
+  // One message: a progress line, one line of a finding, a fatal stop.
+  virtual void Show(std::string_view text) = 0;
+
+  // The areas of the run come from `source`.
+  virtual void SourceChosen(const AreaSource& source) { (void)source; }
+
+  // An area's check begins; `heading` ("Now working on: TAG") is its first
+  // message.
+  virtual void AreaStarted(const AreaEntry& area, std::string_view heading) = 0;
+
+  // Progress and findings of the area being checked (see CheckReporter).
+  // A finding's lines reach Show right after Found.
+  virtual void ScanStarted(const ScanProgress& progress) { (void)progress; }
+  virtual void HeaderScanned() {}
+  virtual void Found(const Finding& finding) { (void)finding; }
+  virtual void ScanEnded() {}
+
+  // The area's check has returned. `totals` include it unless the result is a
+  // fatal stop.
+  virtual void AreaFinished(const AreaEntry& area, const AreaResult& result, const RunTotals& totals) {
+    (void)area, (void)result, (void)totals;
+  }
+
+  // The run is over; a fatal stop's message has been shown already.
+  virtual void RunEnded(const RunEnd& end) { (void)end; }
+};
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_DRIVER_PRESENTER_H_
