@@ -174,6 +174,11 @@ cat_s=$(time_cat "$corpus/$many")
 many_q=$q_seconds many_cat=$cat_s
 report "$many_areas x 16000 ($mode)" "$q_seconds" "$cat_s" "$q_rss" $((many_areas * 16000))
 
+# The same run writing the JSON report: its cost over the plain run.
+time_quarvel "$mode" "$corpus/$many" --report="$scratch/report.json"
+report "$many_areas x 16000 --report" "$q_seconds" "$cat_s" "$q_rss" $((many_areas * 16000))
+awk -v r="$q_seconds" -v p="$many_q" 'BEGIN { printf "%-34s %+9.1f%%\n", "  --report over the plain run", (r / p - 1) * 100 }'
+
 time_quarvel single "$corpus/empty" --max-messages=0
 startup_s=$q_seconds
 report "1 x 0 (start-up)" "$q_seconds" 0 "$q_rss" 0
