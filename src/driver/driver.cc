@@ -95,7 +95,7 @@ int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color) {
   LinePrinter lines(commandLine.quiet);
   LogWriter log;
   RunOutput output;
-  output.Add(&screen, /*followsHeaders=*/true);
+  output.Add(&screen, /*followsProgress=*/true);
   output.Add(&lines);
   output.Add(&log);
   if (report) output.Add(&*report);
@@ -106,10 +106,11 @@ int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color) {
   CheckOptions options;
   options.messageLimit = commandLine.maxMessages;
   OwnedAreaList areas;
+  CheckScratch scratch;
   Status status = BuildAreaList(commandLine, areas.list, output);
   for (AreaEntry* entry = areas.list.head; status.ok() && entry != nullptr; entry = entry->next) {
     output.AreaStarted(*entry, FormatMessage("Now working on: %s", entry->tag.c_str()));
-    AreaResult result = CheckArea(entry->path, options, output);
+    AreaResult result = CheckArea(entry->path, options, output, &scratch);
     status = result.status;
     if (status.ok()) {
       AddAreaCounts(end.totals, result.counts);

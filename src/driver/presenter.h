@@ -49,7 +49,7 @@ class Presenter {
   // Progress and findings of the area being checked (see CheckReporter).
   // A finding's lines reach Show right after Found.
   virtual void ScanStarted(const ScanProgress& progress) { (void)progress; }
-  virtual void HeaderScanned() {}
+  virtual void Progress() {}
   virtual void Found(const Finding& finding) { (void)finding; }
   virtual void ScanEnded() {}
 

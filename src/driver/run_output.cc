@@ -2,9 +2,9 @@
 
 namespace quarvel {
 
-void RunOutput::Add(Presenter* presenter, bool followsHeaders) {
+void RunOutput::Add(Presenter* presenter, bool followsProgress) {
   presenters_.push_back(presenter);
-  if (followsHeaders) headerFollowers_.push_back(presenter);
+  if (followsProgress) progressFollowers_.push_back(presenter);
 }
 
 void RunOutput::Show(std::string_view text) {

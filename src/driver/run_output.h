@@ -15,9 +15,9 @@ namespace quarvel {
 
 class RunOutput : public CheckReporter, public SourceReporter {
  public:
-  // `presenter` must outlive the output. `followsHeaders`: it wants
-  // HeaderScanned, which comes once per header.
-  void Add(Presenter* presenter, bool followsHeaders = false);
+  // `presenter` must outlive the output. `followsProgress`: it wants
+  // Progress, which comes many times a second.
+  void Add(Presenter* presenter, bool followsProgress = false);
 
   void Show(std::string_view text);
   void SourceChosen(const AreaSource& source);
@@ -31,15 +31,15 @@ class RunOutput : public CheckReporter, public SourceReporter {
   // CheckReporter: a finding goes to every presenter as data, then its lines
   // are shown one by one.
   void ScanStarted(const ScanProgress& progress) override;
-  void HeaderScanned() override {
-    for (Presenter* presenter : headerFollowers_) presenter->HeaderScanned();
+  void Progress() override {
+    for (Presenter* presenter : progressFollowers_) presenter->Progress();
   }
   void Found(const Finding& finding) override;
   void ScanEnded() override;
 
  private:
   std::vector<Presenter*> presenters_;
-  std::vector<Presenter*> headerFollowers_;
+  std::vector<Presenter*> progressFollowers_;
 };
 
 }  // namespace quarvel

@@ -55,7 +55,7 @@ void ScreenPresenter::ScanStarted(const ScanProgress& progress) {
   WriteField(kAreaHeadersDeleted, "      ");
 }
 
-void ScreenPresenter::HeaderScanned() { PresentWhenDue(); }
+void ScreenPresenter::Progress() { PresentWhenDue(); }
 
 void ScreenPresenter::ScanEnded() {
   SyncAreaFields();

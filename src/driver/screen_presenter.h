@@ -14,7 +14,7 @@ class ScreenPresenter : public Presenter {
   void Show(std::string_view text) override;
   void AreaStarted(const AreaEntry& area, std::string_view heading) override;
   void ScanStarted(const ScanProgress& progress) override;
-  void HeaderScanned() override;
+  void Progress() override;
   void ScanEnded() override;
   void AreaFinished(const AreaEntry& area, const AreaResult& result, const RunTotals& totals) override;
   void RunEnded(const RunEnd& end) override;

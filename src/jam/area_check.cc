@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "jam/header_stream.h"
@@ -15,12 +16,29 @@ namespace quarvel {
 
 namespace {
 
+}  // namespace
+
+struct CheckScratch::Buffers {
+  std::vector<std::uint8_t> chunk;
+  std::vector<std::uint8_t> indexBlock;
+  std::vector<std::uint32_t> offsets;
+  MsgNumIndex numbers;
+};
+
+CheckScratch::CheckScratch() : buffers_(std::make_unique<Buffers>()) {}
+CheckScratch::~CheckScratch() = default;
+
+namespace {
+
 // The active headers met so far, in scan order: their offsets, with an index
 // over their numbers for the duplicate search.
 class ActiveHeaders {
  public:
-  ActiveHeaders(std::uint32_t baseMsgNum, std::size_t directRange) {
+  ActiveHeaders(CheckScratch::Buffers& buffers, std::uint32_t baseMsgNum, std::size_t directRange)
+      : offsets_(buffers.offsets), numbers_(buffers.numbers) {
+    offsets_.clear();
     offsets_.reserve(1000);
+    numbers_.Reset();
     numbers_.UseDirectRange(baseMsgNum, directRange);
   }
 
@@ -37,23 +55,25 @@ class ActiveHeaders {
   std::uint32_t Previous(std::uint32_t position) const { return numbers_.Previous(position); }
 
  private:
-  std::vector<std::uint32_t> offsets_;
-  MsgNumIndex numbers_;
+  std::vector<std::uint32_t>& offsets_;
+  MsgNumIndex& numbers_;
 };
 
 // The state of one area's check.
 class AreaScan {
  public:
-  AreaScan(const CheckOptions& options, CheckReporter& reporter, const JamFixedHeader& fixed,
-           platform::FileHandle jhr, platform::FileHandle jdx, std::uint32_t jdtSize, std::uint32_t indexRecords)
+  AreaScan(const CheckOptions& options, CheckReporter& reporter, CheckScratch::Buffers& buffers,
+           const JamFixedHeader& fixed, platform::FileHandle jhr, platform::FileHandle jdx, std::uint32_t jdtSize,
+           std::uint32_t indexRecords)
       : options_(options),
+        buffers_(buffers),
         reporter_(reporter),
         fixed_(fixed),
         jdx_(jdx),
         jdtSize_(jdtSize),
         indexRecords_(indexRecords),
-        stream_(jhr, reporter),
-        window_(reporter) {}
+        stream_(jhr, reporter, buffers.chunk),
+        window_(reporter, buffers.indexBlock) {}
 
   // Walks every header; returns a fatal status when the run must stop.
   Status Run(platform::FileHandle jhr, ScanProgress& progress);
@@ -68,6 +88,7 @@ class AreaScan {
   void CheckActiveHeader(const JamMessageHeader& header, std::uint32_t offset, ScanProgress& progress);
 
   const CheckOptions& options_;
+  CheckScratch::Buffers& buffers_;
   CheckReporter& reporter_;
   const JamFixedHeader& fixed_;
   platform::FileHandle jdx_;
@@ -130,7 +151,7 @@ std::size_t DirectRange(platform::FileHandle jhr, std::uint32_t indexRecords) {
 }
 
 Status AreaScan::Run(platform::FileHandle jhr, ScanProgress& progress) {
-  ActiveHeaders active(fixed_.BaseMsgNum(), DirectRange(jhr, indexRecords_));
+  ActiveHeaders active(buffers_, fixed_.BaseMsgNum(), DirectRange(jhr, indexRecords_));
   JamMessageHeader header;
   while (std::uint32_t offset = stream_.Next(&header)) {
     if (!header.HasValidSignature()) {
@@ -140,7 +161,7 @@ Status AreaScan::Run(platform::FileHandle jhr, ScanProgress& progress) {
     ++progress.scanned;
     progress.offset = offset;
     progress.errorsBeforeHeader = progress.errors;
-    reporter_.HeaderScanned();
+    if (progress.scanned % kProgressInterval == 0) reporter_.Progress();
 
     if (header.IsDeleted()) {
       ++progress.deleted;
@@ -194,7 +215,8 @@ class FileCloser {
 
 // The check between opening and closing the files.
 Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, const CheckOptions& options,
-                       CheckReporter& reporter, const AreaResult& result, ScanProgress& progress) {
+                       CheckReporter& reporter, CheckScratch& scratch, const AreaResult& result,
+                       ScanProgress& progress) {
   // Both sizes are taken once, before the scan: a tosser may be writing.
   std::uint32_t indexRecords = ClampTo32(platform::FileLength(jdx) / static_cast<long long>(kIndexRecordSize));
   std::uint32_t jdtSize = ClampTo32(platform::FileSizeByName(result.jdtName));
@@ -213,7 +235,7 @@ Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, const
   }
   Status status;
   {
-    AreaScan scan(options, reporter, fixed, jhr, jdx, jdtSize, indexRecords);
+    AreaScan scan(options, reporter, scratch.buffers(), fixed, jhr, jdx, jdtSize, indexRecords);
     status = scan.Run(jhr, progress);
   }
   if (!status.ok()) return status;
@@ -229,7 +251,7 @@ Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, const
 namespace {
 
 AreaResult CheckAreaFiles(const std::string& basePath, const CheckOptions& options, CheckReporter& reporter,
-                          ScanProgress& progress) {
+                          CheckScratch& scratch, ScanProgress& progress) {
   AreaResult result;
   std::string jhrName = basePath + ".JHR";
   std::string jdxName = basePath + ".JDX";
@@ -256,8 +278,10 @@ AreaResult CheckAreaFiles(const std::string& basePath, const CheckOptions& optio
 
   ThrowingNewHandler throwing;
   try {
-    result.status = CheckOpenedArea(jhr, jdx, options, reporter, result, progress);
+    result.status = CheckOpenedArea(jhr, jdx, options, reporter, scratch, result, progress);
   } catch (const std::bad_alloc&) {
+    // The tables that could not grow are of no use to the next area.
+    scratch.buffers() = CheckScratch::Buffers();
     result.status = Status::Fatal("Out of memory!");
   }
   return result;
@@ -265,10 +289,13 @@ AreaResult CheckAreaFiles(const std::string& basePath, const CheckOptions& optio
 
 }  // namespace
 
-AreaResult CheckArea(const std::string& basePath, const CheckOptions& options, CheckReporter& reporter) {
+AreaResult CheckArea(const std::string& basePath, const CheckOptions& options, CheckReporter& reporter,
+                     CheckScratch* scratch) {
+  std::optional<CheckScratch> own;
+  if (scratch == nullptr) scratch = &own.emplace();
   ScanProgress progress;
   reporter.ScanStarted(progress);
-  AreaResult result = CheckAreaFiles(basePath, options, reporter, progress);
+  AreaResult result = CheckAreaFiles(basePath, options, reporter, *scratch, progress);
   result.counts = AreaCounts{progress.scanned, progress.active, progress.deleted, progress.errors};
   reporter.ScanEnded();
   return result;

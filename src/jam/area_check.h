@@ -6,6 +6,7 @@
 #define QUARVEL_JAM_AREA_CHECK_H_
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "jam/area_result.h"
@@ -19,11 +20,32 @@ struct CheckOptions {
   std::uint32_t messageLimit = 16000;
 };
 
+// Memory that the checks of a run's areas share: the chunk buffer, the index
+// window's block and the tables of active headers keep their size from one
+// area to the next. Releasing and taking them again for every area made the
+// heap shrink and grow by some 200 KiB each time, and the page faults of that
+// cost a sixth of a run over many areas.
+class CheckScratch {
+ public:
+  CheckScratch();
+  ~CheckScratch();
+  CheckScratch(const CheckScratch&) = delete;
+  CheckScratch& operator=(const CheckScratch&) = delete;
+
+  struct Buffers;
+  Buffers& buffers() { return *buffers_; }
+
+ private:
+  std::unique_ptr<Buffers> buffers_;
+};
+
 // Checks the area whose files are basePath + ".JHR", ".JDX" and ".JDT". A
 // fatal stop met on the way (the message limit, an exhausted heap, a failed
 // read of .JHR) ends the check at once and is the result's status; the
-// files are closed in every case.
-AreaResult CheckArea(const std::string& basePath, const CheckOptions& options, CheckReporter& reporter);
+// files are closed in every case. `scratch` may be shared by the checks of
+// one thread; without it the check has memory of its own.
+AreaResult CheckArea(const std::string& basePath, const CheckOptions& options, CheckReporter& reporter,
+                     CheckScratch* scratch = nullptr);
 
 }  // namespace quarvel
 

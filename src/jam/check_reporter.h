@@ -21,6 +21,11 @@ struct ScanProgress {
   std::uint32_t offset = 0;              // the current header's offset
 };
 
+// How many headers the scan counts between two Progress calls: a call for
+// every header would cost more than the tests of the header themselves, and
+// at this interval the wait for a due frame is a few microseconds.
+constexpr std::uint32_t kProgressInterval = 64;
+
 class CheckReporter {
  public:
   virtual ~CheckReporter() = default;
@@ -29,9 +34,9 @@ class CheckReporter {
   // the check returns.
   virtual void ScanStarted(const ScanProgress& progress) { (void)progress; }
 
-  // One more header with a valid signature has been counted. Called for
-  // every header, so it must be cheap.
-  virtual void HeaderScanned() {}
+  // A chance to show the progress while the scan runs: called after every
+  // kProgressInterval-th header with a valid signature has been counted.
+  virtual void Progress() {}
 
   virtual void Found(const Finding& finding) = 0;
 

@@ -21,7 +21,7 @@ std::uint32_t HeaderStream::Fail(const char* message) {
 
 // Reads up to one chunk from `offset`, positioning and reading in one call.
 bool HeaderStream::ReadChunkAt(std::uint64_t offset) {
-  long long n = platform::ReadFileAt(file_, offset, buffer_.get(), kHeaderChunkSize);
+  long long n = platform::ReadFileAt(file_, offset, buffer_.data(), kHeaderChunkSize);
   if (n < 0) return false;
   chunkLength_ = static_cast<std::size_t>(n);
   return true;
@@ -41,9 +41,17 @@ bool HeaderStream::ChunkHoldsHeader() {
 
 std::uint32_t HeaderStream::Next(JamMessageHeader* header) {
   if (!status_.ok()) return 0;
-  if (buffer_ == nullptr) {
-    buffer_.reset(new (std::nothrow) std::uint8_t[kHeaderChunkSize]);
-    if (buffer_ == nullptr) return Fail("Error: out of memory!");
+  if (idle_) {
+    if (buffer_.size() < kHeaderChunkSize) {
+      // The stream's own stop for a buffer that cannot be had, apart from the
+      // check's "Out of memory!".
+      try {
+        buffer_.resize(kHeaderChunkSize);
+      } catch (const std::bad_alloc&) {
+        return Fail("Error: out of memory!");
+      }
+    }
+    idle_ = false;
     long long position = platform::FilePosition(file_);
     if (position < 0) return Fail("Error reading header file!");
     chunkStart_ = static_cast<std::uint64_t>(position);
@@ -74,7 +82,7 @@ std::uint32_t HeaderStream::Next(JamMessageHeader* header) {
     Reset();
     return 0;
   }
-  std::memcpy(header->bytes, buffer_.get() + nextPosition_, kMessageHeaderSize);
+  std::memcpy(header->bytes, buffer_.data() + nextPosition_, kMessageHeaderSize);
   nextPosition_ += kMessageHeaderSize + static_cast<std::uint64_t>(header->SubfieldLen());
 
   if (nextPosition_ > chunkLength_) {
@@ -93,7 +101,7 @@ std::uint32_t HeaderStream::Next(JamMessageHeader* header) {
 }
 
 void HeaderStream::Reset() {
-  buffer_.reset();
+  idle_ = true;
   chunkStart_ = 0;
   chunkLength_ = 0;
   nextPosition_ = 0;

@@ -6,7 +6,7 @@
 #define QUARVEL_JAM_HEADER_STREAM_H_
 
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 #include "jam/check_reporter.h"
 #include "jam/jam_records.h"
@@ -24,8 +24,13 @@ constexpr std::size_t kHeaderChunkSize = 65536;
 class HeaderStream {
  public:
   // Reads `file`, which stays the caller's; the trailing-data notice goes to
-  // `reporter`, which must outlive the stream.
-  HeaderStream(platform::FileHandle file, CheckReporter& reporter) : file_(file), reporter_(reporter) {}
+  // `reporter`. The chunk buffer is `buffer` (resized as needed), which the
+  // caller may keep for the next stream; both must outlive the stream.
+  HeaderStream(platform::FileHandle file, CheckReporter& reporter, std::vector<std::uint8_t>& buffer)
+      : file_(file), reporter_(reporter), buffer_(buffer) {}
+  // A stream with a buffer of its own.
+  HeaderStream(platform::FileHandle file, CheckReporter& reporter)
+      : HeaderStream(file, reporter, ownBuffer_) {}
   HeaderStream(const HeaderStream&) = delete;
   HeaderStream& operator=(const HeaderStream&) = delete;
 
@@ -40,7 +45,7 @@ class HeaderStream {
   // Ok, or the fatal stop that ended the stream.
   const Status& status() const { return status_; }
 
-  // Releases the chunk buffer; the next call starts afresh.
+  // Makes the stream idle; the next call starts afresh.
   void Reset();
 
  private:
@@ -51,9 +56,11 @@ class HeaderStream {
   platform::FileHandle file_;
   CheckReporter& reporter_;
   Status status_;
-  // Without a buffer the stream is idle. Every chunk begins where a header
-  // starts or is expected to start.
-  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::vector<std::uint8_t> ownBuffer_;
+  std::vector<std::uint8_t>& buffer_;
+  // An idle stream sets itself up at the next call. Every chunk begins where
+  // a header starts or is expected to start.
+  bool idle_ = true;
   std::uint64_t chunkStart_ = 0;    // file offset of buffer_[0]
   std::size_t chunkLength_ = 0;     // bytes the last read put into the buffer
   std::uint64_t nextPosition_ = 0;  // next header, counted from chunkStart_; 64 bits never wrap

@@ -17,10 +17,10 @@ int IndexWindow::FailLookup() {
 
 int IndexWindow::Lookup(platform::FileHandle file, const JamMessageHeader& header, const JamFixedHeader& fixedHeader,
                         JamIndexRecord* record) {
-  bool isNew = false;
-  if (records_.empty()) {
-    records_.resize(kWindowBytes);
-    isNew = true;
+  bool isNew = idle_;
+  if (isNew) {
+    if (records_.size() < kWindowBytes) records_.resize(kWindowBytes);
+    idle_ = false;
   }
 
   std::uint32_t n = header.MsgNum() - fixedHeader.BaseMsgNum();
@@ -46,8 +46,7 @@ int IndexWindow::Lookup(platform::FileHandle file, const JamMessageHeader& heade
 }
 
 void IndexWindow::Reset() {
-  records_.clear();
-  records_.shrink_to_fit();
+  idle_ = true;
   firstIndex_ = 0;
   lastIndex_ = 0;
 }

@@ -17,8 +17,11 @@ constexpr std::uint32_t kIndexWindowRecords = 500;
 
 class IndexWindow {
  public:
-  // The length notice goes to `reporter`, which must outlive the window.
-  explicit IndexWindow(CheckReporter& reporter) : reporter_(reporter) {}
+  // The length notice goes to `reporter`. The window's block is `block`,
+  // which the caller may keep for the next window; both must outlive it.
+  IndexWindow(CheckReporter& reporter, std::vector<std::uint8_t>& block) : reporter_(reporter), records_(block) {}
+  // A window with a block of its own.
+  explicit IndexWindow(CheckReporter& reporter) : IndexWindow(reporter, ownBlock_) {}
   IndexWindow(const IndexWindow&) = delete;
   IndexWindow& operator=(const IndexWindow&) = delete;
 
@@ -32,7 +35,7 @@ class IndexWindow {
   int Lookup(platform::FileHandle file, const JamMessageHeader& header, const JamFixedHeader& fixedHeader,
              JamIndexRecord* record);
 
-  // Releases the window; the next lookup reads afresh.
+  // Makes the window idle; the next lookup reads afresh.
   void Reset();
 
   // How many reads the window has made.
@@ -43,8 +46,10 @@ class IndexWindow {
 
   CheckReporter& reporter_;
   // Copies of the records firstIndex_ to lastIndex_ (inclusive), record k in
-  // slot k - firstIndex_. Without a block the window is idle.
-  std::vector<std::uint8_t> records_;
+  // slot k - firstIndex_, while the window is not idle.
+  std::vector<std::uint8_t> ownBlock_;
+  std::vector<std::uint8_t>& records_;
+  bool idle_ = true;
   std::uint64_t firstIndex_ = 0;
   std::uint64_t lastIndex_ = 0;
   std::uint64_t readCount_ = 0;

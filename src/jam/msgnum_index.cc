@@ -26,6 +26,15 @@ void MsgNumIndex::Clear() {
   scrambled_ = false;
 }
 
+void MsgNumIndex::Reset() {
+  direct_.clear();
+  directBase_ = 0;
+  slots_.clear();
+  previous_.clear();
+  used_ = 0;
+  scrambled_ = false;
+}
+
 void MsgNumIndex::UseDirectRange(std::uint32_t base, std::size_t count) {
   directBase_ = base;
   direct_.assign(count, kNone);

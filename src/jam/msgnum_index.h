@@ -16,6 +16,9 @@ class MsgNumIndex {
   // Forgets every number and releases the memory.
   void Clear();
 
+  // Forgets every number but keeps the memory for the next area.
+  void Reset();
+
   // Keeps the numbers `base` to `base` + `count` - 1 (the numbers the index
   // covers, where nearly every number of a sound base lies) in a plain table
   // by their distance from `base`; other numbers go to the hash. Call before

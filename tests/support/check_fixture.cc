@@ -8,7 +8,7 @@ namespace quarvel::testing {
 void CheckFixture::SetUp() {
   InitVideoWithSize(25, 80);
   StartDisplay(DisplayMode::kNone, false);
-  output_.Add(&screen_, /*followsHeaders=*/true);
+  output_.Add(&screen_, /*followsProgress=*/true);
   output_.Add(&collector_);
   output_.Add(&log_);
 }
