@@ -11,8 +11,6 @@
 
 int main(int argc, char** argv) {
   using namespace quarvel;
-  std::set_new_handler([] { OutOfMemoryNotice(); });
-
   CommandLine commandLine = ParseCommandLine(argc, argv);
   if (!commandLine.error.empty()) {
     platform::WriteAllToFd(platform::kStandardError, "quarvel: " + commandLine.error + "\n" + UsageText());
@@ -28,5 +26,13 @@ int main(int argc, char** argv) {
   }
   const char* noColor = std::getenv("NO_COLOR");
   bool color = noColor == nullptr || *noColor == '\0';
-  return RunQuarvel(commandLine, ChooseDisplayMode(commandLine), color);
+  // An exhausted heap outside an area's check (which stops the run with its
+  // own "Out of memory!") ends here, after the presenters have been taken
+  // down: a report that was not finished leaves no file behind.
+  try {
+    return RunQuarvel(commandLine, ChooseDisplayMode(commandLine), color);
+  } catch (const std::bad_alloc&) {
+    ShowOutOfMemoryNotice();
+    return kExitFatal;
+  }
 }

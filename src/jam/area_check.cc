@@ -187,21 +187,6 @@ std::uint32_t ClampTo32(long long value) {
   return value > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<std::uint32_t>(value);
 }
 
-// While an area is checked, an exhausted heap (the tables growing) must not
-// end the process from inside the scan: containers then throw
-// std::bad_alloc, which the check turns into its fatal stop "Out of
-// memory!" once the tables have been released.
-class ThrowingNewHandler {
- public:
-  ThrowingNewHandler() : previous_(std::set_new_handler(nullptr)) {}
-  ~ThrowingNewHandler() { std::set_new_handler(previous_); }
-  ThrowingNewHandler(const ThrowingNewHandler&) = delete;
-  ThrowingNewHandler& operator=(const ThrowingNewHandler&) = delete;
-
- private:
-  std::new_handler previous_;
-};
-
 class FileCloser {
  public:
   explicit FileCloser(platform::FileHandle file) : file_(file) {}
@@ -276,7 +261,9 @@ AreaResult CheckAreaFiles(const std::string& basePath, const CheckOptions& optio
   result.jdtFound = platform::FileSizeByName(result.jdtName) >= 0;
   if (result.jdtFound) result.jdtName = platform::ResolveNameCase(result.jdtName);
 
-  ThrowingNewHandler throwing;
+  // An exhausted heap while the area is checked (the tables growing) is the
+  // check's own fatal stop "Out of memory!": containers throw std::bad_alloc,
+  // which is caught here, where the tables have been released.
   try {
     result.status = CheckOpenedArea(jhr, jdx, options, reporter, scratch, result, progress);
   } catch (const std::bad_alloc&) {

@@ -1,8 +1,7 @@
-// Heap blocks with the on-screen notice for an exhausted heap. When no block
-// can be had, the screen is cleared, "Out of memory.." is put at its top-left
-// corner with the cursor in the third column of the top row, the last frame
-// is shown and the process ends with exit code 254: a null block is never
-// handed back.
+// Heap blocks for the screen's windows, and the notice for an exhausted heap.
+// A block that cannot be had throws std::bad_alloc, as a container does; the
+// top of the program catches it, shows the notice and ends with exit code
+// 254: a null block is never handed back.
 #ifndef QUARVEL_SCREEN_ALLOC_NOTIFY_H_
 #define QUARVEL_SCREEN_ALLOC_NOTIFY_H_
 
@@ -16,9 +15,11 @@ void* AllocOrNotify(std::size_t size);
 // A zero-filled block of `count` * `size` bytes, released with std::free.
 void* AllocZeroedOrNotify(std::size_t count, std::size_t size);
 
-// Shows the out-of-memory notice and ends the process with exit code 254.
-// Installed as the new-handler, so containers fail the same way.
-[[noreturn]] void OutOfMemoryNotice();
+// The screen is cleared, "Out of memory.." is put at its top-left corner with
+// the cursor in the third column of the top row, and the last frame is shown
+// (in line mode the notice is printed). Needs no heap of its own that it
+// cannot do without.
+void ShowOutOfMemoryNotice();
 
 }  // namespace quarvel
 
