@@ -22,6 +22,7 @@
 
 #include "jam/jam_format.h"
 #include "support/file_snapshot.h"
+#include "support/find_program.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -31,24 +32,6 @@ namespace {
 // A tosser, a packet writer or the checker ends within this.
 constexpr double kRunLimitSeconds = 60;
 
-// The executable `name` in one of the directories of $PATH; empty if none.
-std::string FindInPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-  std::size_t start = 0;
-  while (start <= dirs.size()) {
-    std::size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    // An empty entry of $PATH stands for the current directory.
-    std::string candidate = (end > start ? dirs.substr(start, end - start) : std::string(".")) + "/" + name;
-    struct stat st;
-    if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(candidate.c_str(), X_OK) == 0) {
-      return candidate;
-    }
-    start = end + 1;
-  }
-  return "";
-}
 
 std::vector<std::uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
