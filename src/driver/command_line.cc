@@ -80,7 +80,7 @@ std::string UsageText() {
          "\n"
          "  --plain            print each message as a line instead of the full screen\n"
          "  --quiet            print nothing when no error is found; otherwise only the\n"
-         "                     areas with errors, their findings and the totals (for cron)\n"
+         "                     areas with findings, their findings and the totals (for cron)\n"
          "  --report=FILE      write every finding as a JSON report to FILE at the end\n"
          "                     of the run (- for standard output)\n"
          "  --max-messages=N   active messages an area may hold (default 16000, 0: no limit)\n"

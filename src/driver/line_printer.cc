@@ -21,40 +21,45 @@ void LinePrinter::Show(std::string_view text) {
   if (!quiet_) {
     EmitLine(text);
   } else if (inArea_) {
-    held_.emplace_back(text);
+    area_.emplace_back(text);
   }
 }
 
 void LinePrinter::AreaStarted(const AreaEntry&, std::string_view heading) {
   inArea_ = true;
-  held_.clear();
+  areaHasFindings_ = false;
+  area_.clear();
   Show(heading);
 }
 
-void LinePrinter::PrintHeld() {
-  for (const std::string& line : held_) EmitLine(line);
-  held_.clear();
-}
+void LinePrinter::Found(const Finding&) { areaHasFindings_ = true; }
 
 void LinePrinter::AreaFinished(const AreaEntry&, const AreaResult& result, const RunTotals&) {
-  // An area stopped by a fatal stop stays held: the stop prints it.
+  // The area a fatal stop interrupted stays open: the stop's message joins it.
   if (!result.status.ok()) return;
-  if (quiet_ && result.counts.errors != 0) PrintHeld();
-  held_.clear();
+  if (areaHasFindings_) held_.insert(held_.end(), area_.begin(), area_.end());
+  area_.clear();
   inArea_ = false;
 }
 
 void LinePrinter::RunEnded(const RunEnd& end) {
+  if (!quiet_) {
+    // Everything was printed as it was shown; a finished run adds the totals.
+    if (!end.fatal) {
+      for (const std::string& line : TotalsLines(end.totals)) EmitLine(line);
+    }
+    return;
+  }
+  if (!end.fatal && end.exitCode == kExitClean) return;
+  for (const std::string& line : held_) EmitLine(line);
   if (end.fatal) {
-    if (!quiet_) return;  // already printed as it was shown
     if (inArea_) {
-      PrintHeld();  // the area it stopped in, the stop's message last
+      for (const std::string& line : area_) EmitLine(line);  // the stop's message last
     } else {
       EmitLine(*end.fatal);
     }
     return;
   }
-  if (quiet_ && end.exitCode == kExitClean) return;
   for (const std::string& line : TotalsLines(end.totals)) EmitLine(line);
 }
 

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -254,6 +255,31 @@ TEST_F(QuietTest, OnlyTheAreasWithErrorsAndTheTotalsArePrinted) {
   for (std::size_t i = 0; i < half; ++i) {
     if (!IsRunTimeLine(logged[i])) EXPECT_EQ(logged[i], logged[half + i]) << i;
   }
+}
+
+TEST_F(QuietTest, AnAreaWithOnlyNoticesIsPrintedOnlyWhenTheRunHasErrors) {
+  fs::copy(fs::path(QUARVEL_SOURCE_DIR) / "examples", dir_.path(), fs::copy_options::recursive);
+  // A copy of the clean area with three stray bytes after its last header.
+  for (const char* ext : {".JHR", ".JDX", ".JDT"}) fs::copy_file(dir_.File(std::string("clean") + ext), dir_.File(std::string("noted") + ext));
+  Bytes jhr = ReadBytes(dir_.File("noted.JHR"));
+  jhr.insert(jhr.end(), {1, 2, 3});
+  ASSERT_TRUE(WriteBytes(dir_.File("noted.JHR"), jhr));
+  const std::vector<std::string> notedLines = {"Now working on: NOTED", "Possibly trailing data in Header file?"};
+
+  ASSERT_TRUE(WriteBytes(dir_.File("areafile.kv"), SimpleKelvoAreaFile({{"CLEAN", "clean"}, {"NOTED", "noted"}})));
+  ProgramResult clean = Run({"--quiet"}, dir_.path());
+  EXPECT_EQ(clean.exitCode, 0);
+  EXPECT_EQ(clean.out, "");
+
+  ASSERT_TRUE(WriteBytes(dir_.File("areafile.kv"),
+                         SimpleKelvoAreaFile({{"NOTED", "noted"}, {"CLEAN", "clean"}, {"BROKEN", "broken"}})));
+  ProgramResult broken = Run({"--quiet"}, dir_.path());
+  EXPECT_EQ(broken.exitCode, 1);
+  std::vector<std::string> lines = Lines(broken.out);
+  ASSERT_GT(lines.size(), notedLines.size() + 6);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 2), notedLines);
+  EXPECT_EQ(lines[2], "Now working on: BROKEN");
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "Now working on: CLEAN"), lines.end());
 }
 
 TEST_F(QuietTest, FatalStopsAlwaysPrint) {
