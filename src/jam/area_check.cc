@@ -199,12 +199,10 @@ class FileCloser {
 };
 
 // The check between opening and closing the files.
-Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, const CheckOptions& options,
-                       CheckReporter& reporter, CheckScratch& scratch, const AreaResult& result,
-                       ScanProgress& progress) {
-  // Both sizes are taken once, before the scan: a tosser may be writing.
+Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, std::uint32_t jdtSize,
+                       const CheckOptions& options, CheckReporter& reporter, CheckScratch& scratch,
+                       const AreaResult& result, ScanProgress& progress) {
   std::uint32_t indexRecords = ClampTo32(platform::FileLength(jdx) / static_cast<long long>(kIndexRecordSize));
-  std::uint32_t jdtSize = ClampTo32(platform::FileSizeByName(result.jdtName));
 
   JamFixedHeader fixed;
   long long n = platform::ReadFile(jhr, fixed.bytes, kFixedHeaderSize);
@@ -231,10 +229,6 @@ Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, const
   return Status::Ok();
 }
 
-}  // namespace
-
-namespace {
-
 AreaResult CheckAreaFiles(const std::string& basePath, const CheckOptions& options, CheckReporter& reporter,
                           CheckScratch& scratch, ScanProgress& progress) {
   AreaResult result;
@@ -258,14 +252,16 @@ AreaResult CheckAreaFiles(const std::string& basePath, const CheckOptions& optio
   }
   FileCloser closeJdx(jdx);
   result.jdxName = platform::ResolveNameCase(jdxName);
-  result.jdtFound = platform::FileSizeByName(result.jdtName) >= 0;
+  // Both sizes are taken once, before the scan: a tosser may be writing.
+  long long jdtBytes = platform::FileSizeByName(result.jdtName);
+  result.jdtFound = jdtBytes >= 0;
   if (result.jdtFound) result.jdtName = platform::ResolveNameCase(result.jdtName);
 
   // An exhausted heap while the area is checked (the tables growing) is the
   // check's own fatal stop "Out of memory!": containers throw std::bad_alloc,
   // which is caught here, where the tables have been released.
   try {
-    result.status = CheckOpenedArea(jhr, jdx, options, reporter, scratch, result, progress);
+    result.status = CheckOpenedArea(jhr, jdx, ClampTo32(jdtBytes), options, reporter, scratch, result, progress);
   } catch (const std::bad_alloc&) {
     // The tables that could not grow are of no use to the next area.
     scratch.buffers() = CheckScratch::Buffers();
