@@ -115,9 +115,11 @@ TEST(ManPageTest, GroffRendersItWithoutAWarningAndWithEverySection) {
   // ("N\bNA\bA...") or between SGR sequences, as grotty is set up.
   std::string text = std::regex_replace(render.out, std::regex("(.\b|\x1b\\[[0-9;]*m)"), "");
   std::size_t at = 0;
-  for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONFIGURATION FILES", "EXIT STATUS",
+  for (std::string section : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "CONFIGURATION FILES", "EXIT STATUS",
                               "ENVIRONMENT", "FILES", "EXAMPLES", "SEE ALSO"}) {
-    std::size_t found = text.find("\n" + std::string(section) + "\n", at);
+    std::string heading = '\n' + section;
+    heading += '\n';
+    std::size_t found = text.find(heading, at);
     EXPECT_NE(found, std::string::npos) << section << " missing or out of order";
     if (found != std::string::npos) at = found;
   }
