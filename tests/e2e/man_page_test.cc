@@ -33,7 +33,7 @@ std::string FindOnPath(const std::string& program) {
 }
 
 // The option names ("--plain", "--max-messages", "--") in `--help` output:
-// the bracketed ones of the usage line and the first column of the option
+// the bracketed ones of the usage lines and the first column of the option
 // table (lines that start with blanks and a dash; the column ends at the
 // first two blanks; names may be listed with ", " between them).
 std::set<std::string> OptionsInHelp(const std::string& help) {
@@ -41,11 +41,8 @@ std::set<std::string> OptionsInHelp(const std::string& help) {
   static const std::regex kName(R"(^(-[^ =\[,]*))");
   std::set<std::string> options;
   for (const std::string& line : Lines(help)) {
-    if (line.rfind("Usage:", 0) == 0) {
-      for (std::sregex_iterator it(line.begin(), line.end(), kBracketed), end; it != end; ++it) {
-        options.insert((*it)[1]);
-      }
-      continue;
+    for (std::sregex_iterator it(line.begin(), line.end(), kBracketed), end; it != end; ++it) {
+      options.insert((*it)[1]);
     }
     std::size_t first = line.find_first_not_of(' ');
     if (first == 0 || first == std::string::npos || line[first] != '-') continue;
@@ -138,12 +135,14 @@ TEST(ManPageTest, OptionReadersFindAddedOptions) {
   // A help text and a page with one option more than today's, in the
   // shapes the two are written in.
   std::string help =
-      "Usage: quarvel [--plain] [--report=FILE] [--] [BASEPATH]\n"
+      "Usage: quarvel [--plain] [--report=FILE]\n"
+      "               [--deep] [--] [BASEPATH]\n"
       "\n"
       "  --plain            lines\n"
-      "  -q, --quiet        fewer lines\n"
+      "  -q, --quiet        fewer lines, for a run\n"
+      "                     from cron (- for none)\n"
       "  --                 end of options\n";
-  EXPECT_EQ(OptionsInHelp(help), (std::set<std::string>{"--plain", "--report", "-q", "--quiet", "--"}));
+  EXPECT_EQ(OptionsInHelp(help), (std::set<std::string>{"--plain", "--report", "--deep", "-q", "--quiet", "--"}));
   std::string roff =
       ".SH SYNOPSIS\n.B quarvel\n.RB [ \\-\\-deep ]\n.SH OPTIONS\n.TP\n.B \\-\\-plain\nLines.\n"
       ".TP\n.BI \\-\\-report= file\nA report.\n.TP\n.BR \\-q \", \" \\-\\-quiet\nFewer.\n.TP\n.B \\-\\-\nEnd.\n"
