@@ -103,7 +103,7 @@ class ReadOnlyTest : public ::testing::Test {
 TEST_F(ReadOnlyTest, ReadOnlyAreasGiveTheSameFindingsAndStayUnchanged) {
   std::string fixtures = scratch_.File("fixtures");
   ASSERT_EQ(mkdir(fixtures.c_str(), 0755), 0);
-  std::vector<TestArea> areas = CollectTestAreas(fixtures);
+  std::vector<TestArea> areas = CollectBuiltAndExampleAreas(fixtures);
   // The three example areas and the four built ones.
   ASSERT_GE(areas.size(), 7u);
   ExpectSameFindingsFromReadOnlyCopies(areas);

@@ -63,7 +63,7 @@ std::vector<TestArea> CollectSampleAreas() {
   return areas;
 }
 
-std::vector<TestArea> CollectTestAreas(const std::string& fixtureDir) {
+std::vector<TestArea> CollectBuiltAndExampleAreas(const std::string& fixtureDir) {
   std::vector<TestArea> areas;
   std::string examples = std::string(QUARVEL_SOURCE_DIR) + "/examples";
   struct stat st;
@@ -110,6 +110,13 @@ std::vector<TestArea> CollectTestAreas(const std::string& fixtureDir) {
   WriteBytes(fixtureDir + "/short.JHR", shortHeader);
   WriteBytes(fixtureDir + "/short.JDX", Bytes());
   areas.push_back(TestArea{"fixture-short", "short", {fixtureDir + "/short.JHR", fixtureDir + "/short.JDX"}});
+  return areas;
+}
+
+std::vector<TestArea> CollectTestAreas(const std::string& fixtureDir) {
+  std::vector<TestArea> areas = CollectSampleAreas();
+  std::vector<TestArea> others = CollectBuiltAndExampleAreas(fixtureDir);
+  areas.insert(areas.end(), others.begin(), others.end());
   return areas;
 }
 

@@ -18,10 +18,14 @@ struct TestArea {
 
 // Writes the built fixture areas into `fixtureDir` and returns them with
 // the example areas.
-std::vector<TestArea> CollectTestAreas(const std::string& fixtureDir);
+std::vector<TestArea> CollectBuiltAndExampleAreas(const std::string& fixtureDir);
 
 // The real sample bases (see sample_bases.h); none when they are absent.
 std::vector<TestArea> CollectSampleAreas();
+
+// All of them: the sample bases when they are there, the example and the
+// built areas (written into `fixtureDir`).
+std::vector<TestArea> CollectTestAreas(const std::string& fixtureDir);
 
 // Copies the files of `area` into `dir`, keeping their names; returns the
 // base path (dir + "/" + baseName), or "" when a copy failed.
