@@ -68,10 +68,8 @@ TEST_P(ConfigFileCut, EveryLengthReturnsWithNoMoreAreasThanTheWholeFile) {
   std::string path = dir_.File(format.fileName);
   ASSERT_TRUE(WriteBytes(path, full));
   ReadOutcome whole = Read(format.reader, path);
-  if (whole.result == -1 && !whole.fatal) {
-    GTEST_SKIP() << format.name << " reader does not open an existing file: the reader is not built in yet";
-  }
   ASSERT_FALSE(whole.fatal) << whole.fatalText;
+  ASSERT_EQ(whole.result, 0);
   ASSERT_EQ(whole.tags.size(), 21u);
 
   std::size_t previous = whole.tags.size();

@@ -12,6 +12,7 @@
 #include "support/file_snapshot.h"
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
+#include "support/sample_bases.h"
 #include "support/temp_dir.h"
 
 namespace quarvel::testing {
@@ -40,8 +41,9 @@ std::vector<std::size_t> CoarseLengths(std::size_t size) {
 }
 
 TEST(CutFilesRunTest, RealHeaderAndIndexFilesCutShort) {
+  QUARVEL_SKIP_WITHOUT_SAMPLE_BASES();
   TempDir scratch;
-  std::string samples = QUARVEL_SAMPLES_DIR;
+  std::string samples = SampleBasesDir();
   for (const char* name : {"general", "elebbs"}) {
     for (const char* cutExt : {".jhr", ".jdx"}) {
       std::string base = scratch.File(name);

@@ -120,6 +120,33 @@ TEST_F(ExamplesTest, AreaFileRunChecksTheListedJamAreasInOrder) {
   EXPECT_EQ(WithoutRunTime(run), expected);
 }
 
+// The indented lines of the README's "Output" section, indent taken off.
+std::vector<std::string> ReadmeOutputSample() {
+  std::vector<std::string> sample;
+  bool inOutput = false;
+  for (const std::string& line : quarvel::testing::Lines(ReadFileText(std::string(QUARVEL_SOURCE_DIR) + "/README.md"))) {
+    if (line.rfind("## ", 0) == 0) inOutput = line == "## Output";
+    if (inOutput && line.rfind("    ", 0) == 0) sample.push_back(line.substr(4));
+  }
+  return sample;
+}
+
+// The README shows what the quick start's run on the examples prints in line
+// mode, line by line; only the run time may differ.
+TEST_F(ExamplesTest, ReadmeOutputSectionIsWhatTheExamplesPrint) {
+  std::vector<std::string> sample = ReadmeOutputSample();
+  ProgramResult run = Run("");
+  std::vector<std::string> printed = quarvel::testing::Lines(run.out);
+  ASSERT_EQ(sample.size(), printed.size()) << run.out;
+  for (std::size_t i = 0; i < printed.size(); ++i) {
+    if (quarvel::testing::IsRunTimeLine(printed[i])) {
+      EXPECT_TRUE(quarvel::testing::IsRunTimeLine(sample[i])) << "README line " << i << ": " << sample[i];
+    } else {
+      EXPECT_EQ(sample[i], printed[i]) << "README line " << i;
+    }
+  }
+}
+
 // The log that a run of the quick start leaves in examples/ is no example file.
 bool IsRunOutput(const fs::path& path) { return path.filename() == "QUARVEL.LOG"; }
 

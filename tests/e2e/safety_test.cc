@@ -21,6 +21,7 @@
 #include "support/file_snapshot.h"
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
+#include "support/sample_bases.h"
 #include "support/temp_dir.h"
 #include "support/test_areas.h"
 
@@ -91,16 +92,32 @@ std::vector<std::string> TracedWrites(const std::vector<std::string>& args, cons
 
 class ReadOnlyTest : public ::testing::Test {
  protected:
+  // Every area checked twice: from a writable copy, then from a read-only
+  // copy in a read-only directory, with the log in another, writable
+  // directory.
+  void ExpectSameFindingsFromReadOnlyCopies(const std::vector<TestArea>& areas);
+
   TempDir scratch_;
 };
 
-// Every area checked twice: from a writable copy, then from a read-only copy
-// in a read-only directory, with the log in another, writable directory.
 TEST_F(ReadOnlyTest, ReadOnlyAreasGiveTheSameFindingsAndStayUnchanged) {
   std::string fixtures = scratch_.File("fixtures");
   ASSERT_EQ(mkdir(fixtures.c_str(), 0755), 0);
-  std::vector<TestArea> areas = CollectTestAreas(fixtures);
-  ASSERT_GE(areas.size(), 8u);
+  std::vector<TestArea> areas = CollectBuiltAndExampleAreas(fixtures);
+  // The three example areas and the four built ones.
+  ASSERT_GE(areas.size(), 7u);
+  ExpectSameFindingsFromReadOnlyCopies(areas);
+}
+
+TEST_F(ReadOnlyTest, ReadOnlyRealSampleBasesGiveTheSameFindingsAndStayUnchanged) {
+  QUARVEL_SKIP_WITHOUT_SAMPLE_BASES();
+  std::vector<TestArea> areas = CollectSampleAreas();
+  // general, elebbs, ra and BLOG-MTW.
+  ASSERT_GE(areas.size(), 4u);
+  ExpectSameFindingsFromReadOnlyCopies(areas);
+}
+
+void ReadOnlyTest::ExpectSameFindingsFromReadOnlyCopies(const std::vector<TestArea>& areas) {
   for (const TestArea& area : areas) {
     SCOPED_TRACE(area.name);
     std::string writable = scratch_.File("rw-" + area.name);
@@ -331,9 +348,6 @@ TEST_P(SpecialConfigFileTest, ALaterSourceIsStillRead) {
   ASSERT_TRUE(MakeSpecial(GetParam(), scratch_.File("fastecho.cfg")));
   ProgramResult run = RunBounded({"--plain"}, scratch_.path());
   ASSERT_FALSE(run.timedOut);
-  if (Contains(Lines(run.out), "No command line parameters & no areafile found!")) {
-    GTEST_SKIP() << "the xMail reader does not read areas.xm yet";
-  }
   EXPECT_TRUE(Contains(Lines(run.out), "Now working on: GOOD")) << run.out;
   EXPECT_EQ(run.exitCode, 0);
 }

@@ -13,6 +13,7 @@
 
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
+#include "support/sample_bases.h"
 #include "support/temp_dir.h"
 
 namespace quarvel::testing {
@@ -234,8 +235,8 @@ TEST_F(SingleAreaRunTest, SecondRunWhileTheLogIsHeldRunsWithoutALog) {
 class RealBaseTest : public SingleAreaRunTest {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(QUARVEL_SAMPLES_DIR)) GTEST_SKIP() << "no " << QUARVEL_SAMPLES_DIR;
-    for (const auto& entry : std::filesystem::directory_iterator(QUARVEL_SAMPLES_DIR)) {
+    QUARVEL_SKIP_WITHOUT_SAMPLE_BASES();
+    for (const auto& entry : std::filesystem::directory_iterator(SampleBasesDir())) {
       std::filesystem::copy_file(entry.path(), dir_.File(entry.path().filename().string()));
     }
   }

@@ -18,6 +18,7 @@
 #include "support/check_fixture.h"
 #include "support/file_snapshot.h"
 #include "support/jam_base_builder.h"
+#include "support/sample_bases.h"
 #include "support/temp_dir.h"
 
 namespace quarvel::testing {
@@ -51,8 +52,6 @@ class TruncationTest : public CheckFixture {
   }
 };
 
-std::string Samples() { return QUARVEL_SAMPLES_DIR; }
-
 // Header offsets of a whole .JHR, walked by the format's own rule.
 std::vector<std::uint64_t> HeaderOffsets(const Bytes& jhr) {
   std::vector<std::uint64_t> offsets;
@@ -78,12 +77,14 @@ struct SampleArea {
 class HeaderFileCut : public TruncationTest, public ::testing::WithParamInterface<SampleArea> {};
 
 TEST_P(HeaderFileCut, EveryLengthFinishesWithTheHeadersThatAreWhole) {
+  QUARVEL_SKIP_WITHOUT_SAMPLE_BASES();
+  const std::string samples = SampleBasesDir();
   const SampleArea& sample = GetParam();
-  Bytes full = ReadBytes(Samples() + "/" + sample.jhr);
+  Bytes full = ReadBytes(samples + "/" + sample.jhr);
   ASSERT_GT(full.size(), kFixedHeaderSize);
   std::string base = dir_.File("area");
-  ASSERT_TRUE(CopyFileBytes(Samples() + "/" + sample.jdx, base + ".JDX"));
-  ASSERT_TRUE(CopyFileBytes(Samples() + "/" + sample.jdt, base + ".JDT"));
+  ASSERT_TRUE(CopyFileBytes(samples + "/" + sample.jdx, base + ".JDX"));
+  ASSERT_TRUE(CopyFileBytes(samples + "/" + sample.jdt, base + ".JDT"));
   std::vector<std::uint64_t> offsets = HeaderOffsets(full);
   ASSERT_FALSE(offsets.empty());
 
@@ -123,12 +124,14 @@ INSTANTIATE_TEST_SUITE_P(RealBases, HeaderFileCut,
 class IndexFileCut : public TruncationTest, public ::testing::WithParamInterface<SampleArea> {};
 
 TEST_P(IndexFileCut, MissingRecordsAreFindingsAndTheScanIsWhole) {
+  QUARVEL_SKIP_WITHOUT_SAMPLE_BASES();
+  const std::string samples = SampleBasesDir();
   const SampleArea& sample = GetParam();
-  Bytes full = ReadBytes(Samples() + "/" + sample.jdx);
+  Bytes full = ReadBytes(samples + "/" + sample.jdx);
   ASSERT_FALSE(full.empty());
   std::string base = dir_.File("area");
-  ASSERT_TRUE(CopyFileBytes(Samples() + "/" + sample.jhr, base + ".JHR"));
-  ASSERT_TRUE(CopyFileBytes(Samples() + "/" + sample.jdt, base + ".JDT"));
+  ASSERT_TRUE(CopyFileBytes(samples + "/" + sample.jhr, base + ".JHR"));
+  ASSERT_TRUE(CopyFileBytes(samples + "/" + sample.jdt, base + ".JDT"));
   ASSERT_TRUE(WriteBytes(base + ".JDX", full));
   CheckOutcome whole = Check(base);
   ASSERT_FALSE(whole.fatal);
@@ -158,10 +161,12 @@ INSTANTIATE_TEST_SUITE_P(RealBases, IndexFileCut,
 // The large real base, cut at every length around the first chunk
 // boundaries of the header stream and at a coarse step elsewhere.
 TEST_F(TruncationTest, LargeRealBaseCutAroundChunkBoundaries) {
-  Bytes full = ReadBytes(Samples() + "/BLOG-MTW.jhr");
+  QUARVEL_SKIP_WITHOUT_SAMPLE_BASES();
+  const std::string samples = SampleBasesDir();
+  Bytes full = ReadBytes(samples + "/BLOG-MTW.jhr");
   ASSERT_GT(full.size(), 100000u);
   std::string base = dir_.File("blog");
-  ASSERT_TRUE(CopyFileBytes(Samples() + "/BLOG-MTW.jdx", base + ".JDX"));
+  ASSERT_TRUE(CopyFileBytes(samples + "/BLOG-MTW.jdx", base + ".JDX"));
   // The texts are not among the samples; a file of their length stands in.
   ASSERT_TRUE(WriteBytes(base + ".JDT", Bytes()));
   ASSERT_EQ(truncate((base + ".JDT").c_str(), 11727327), 0);

@@ -8,6 +8,7 @@
 
 #include "support/file_snapshot.h"
 #include "support/jam_base_builder.h"
+#include "support/sample_bases.h"
 
 namespace quarvel::testing {
 
@@ -50,13 +51,20 @@ TestArea WriteFixture(const std::string& dir, const std::string& name, const Jam
 
 }  // namespace
 
-std::vector<TestArea> CollectTestAreas(const std::string& fixtureDir) {
+std::vector<TestArea> CollectSampleAreas() {
   std::vector<TestArea> areas;
-  AddAreasOf(QUARVEL_SAMPLES_DIR, "sample-", areas);
+  if (!SampleBasesMissing().empty()) return areas;
+  std::string samples = SampleBasesDir();
+  AddAreasOf(samples, "sample-", areas);
   // RemoteAccess names its index "ra..jdx"; the area's own files stay as they are.
   for (TestArea& area : areas) {
-    if (area.baseName == "ra") area.files.push_back(std::string(QUARVEL_SAMPLES_DIR) + "/ra..jdx");
+    if (area.baseName == "ra") area.files.push_back(samples + "/ra..jdx");
   }
+  return areas;
+}
+
+std::vector<TestArea> CollectBuiltAndExampleAreas(const std::string& fixtureDir) {
+  std::vector<TestArea> areas;
   std::string examples = std::string(QUARVEL_SOURCE_DIR) + "/examples";
   struct stat st;
   if (stat(examples.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
@@ -102,6 +110,13 @@ std::vector<TestArea> CollectTestAreas(const std::string& fixtureDir) {
   WriteBytes(fixtureDir + "/short.JHR", shortHeader);
   WriteBytes(fixtureDir + "/short.JDX", Bytes());
   areas.push_back(TestArea{"fixture-short", "short", {fixtureDir + "/short.JHR", fixtureDir + "/short.JDX"}});
+  return areas;
+}
+
+std::vector<TestArea> CollectTestAreas(const std::string& fixtureDir) {
+  std::vector<TestArea> areas = CollectSampleAreas();
+  std::vector<TestArea> others = CollectBuiltAndExampleAreas(fixtureDir);
+  areas.insert(areas.end(), others.begin(), others.end());
   return areas;
 }
 

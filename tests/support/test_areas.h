@@ -1,7 +1,7 @@
-// The message bases the end-to-end safety tests run on: the real sample
-// bases, the example areas when they have been generated, and small bases
-// built byte by byte with one fault each. Each is a set of files that a test
-// copies where it needs them.
+// The message bases the end-to-end safety tests run on: the example areas,
+// small bases built byte by byte with one fault each, and the real sample
+// bases when they are there. Each is a set of files that a test copies where
+// it needs them.
 #ifndef QUARVEL_TESTS_SUPPORT_TEST_AREAS_H_
 #define QUARVEL_TESTS_SUPPORT_TEST_AREAS_H_
 
@@ -17,7 +17,14 @@ struct TestArea {
 };
 
 // Writes the built fixture areas into `fixtureDir` and returns them with
-// the sample and example areas.
+// the example areas.
+std::vector<TestArea> CollectBuiltAndExampleAreas(const std::string& fixtureDir);
+
+// The real sample bases (see sample_bases.h); none when they are absent.
+std::vector<TestArea> CollectSampleAreas();
+
+// All of them: the sample bases when they are there, the example and the
+// built areas (written into `fixtureDir`).
 std::vector<TestArea> CollectTestAreas(const std::string& fixtureDir);
 
 // Copies the files of `area` into `dir`, keeping their names; returns the

@@ -1,0 +1,32 @@
+// The real JAM sample bases, written by other message-base software, that
+// some tests run on. They live outside the repository: in the directory
+// given by the environment variable QUARVEL_SAMPLES_DIR when it is set and
+// not empty, else in the one configured at build time (the CMake cache
+// variable QUARVEL_SAMPLES_DIR, by default ../shared/jam-samples beside the
+// source tree). A test that needs them skips when they are absent.
+#ifndef QUARVEL_TESTS_SUPPORT_SAMPLE_BASES_H_
+#define QUARVEL_TESTS_SUPPORT_SAMPLE_BASES_H_
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace quarvel::testing {
+
+// The directory of the sample bases, without a trailing slash.
+std::string SampleBasesDir();
+
+// "" when the sample bases directory exists; else why a test that needs
+// them is skipped: "sample bases not found at DIR; set QUARVEL_SAMPLES_DIR".
+std::string SampleBasesMissing();
+
+}  // namespace quarvel::testing
+
+// Skips the current test (or, in SetUp, the fixture's tests) when the sample
+// bases are absent, with the reason SampleBasesMissing() gives.
+#define QUARVEL_SKIP_WITHOUT_SAMPLE_BASES()                                                   \
+  if (std::string quarvel_samples_missing_ = ::quarvel::testing::SampleBasesMissing();      \
+      !quarvel_samples_missing_.empty())                                                     \
+  GTEST_SKIP() << quarvel_samples_missing_
+
+#endif  // QUARVEL_TESTS_SUPPORT_SAMPLE_BASES_H_
