@@ -253,7 +253,9 @@ TEST_F(QuietTest, OnlyTheAreasWithErrorsAndTheTotalsArePrinted) {
   std::size_t half = logged.size() / 2;
   ASSERT_EQ(logged.size(), half * 2);
   for (std::size_t i = 0; i < half; ++i) {
-    if (!IsRunTimeLine(logged[i])) EXPECT_EQ(logged[i], logged[half + i]) << i;
+    if (!IsRunTimeLine(logged[i])) {
+      EXPECT_EQ(logged[i], logged[half + i]) << i;
+    }
   }
 }
 
