@@ -260,7 +260,8 @@ class FidoconfigReader {
     std::string_view line = StripComment(raw);
     if (line.empty()) return;
     Words words(line);
-    std::string keyword = AsciiLower(words.Next().value_or(""));
+    std::string written(words.Next().value_or(""));  // the keyword as written, for messages
+    std::string keyword = AsciiLower(written);
 
     if (keyword == "if" || keyword == "ifdef" || keyword == "ifndef" || keyword == "elseif" ||
         keyword == "elif") {
@@ -271,7 +272,7 @@ class FidoconfigReader {
       std::string_view rest = expandedWords.Rest();
       if (keyword == "elseif" || keyword == "elif") {
         if (conditions_.empty() || conditions_.back().inElse) {
-          Message(place, "misplaced " + keyword + ", passed over");
+          Message(place, "misplaced " + written + ", passed over");
           return;
         }
         Condition& top = conditions_.back();
@@ -289,7 +290,7 @@ class FidoconfigReader {
       } else {
         std::string_view name = TrimSpace(rest);
         if (name.empty()) {
-          Message(place, keyword + " without a name, passed over");
+          Message(place, written + " without a name, passed over");
           return;
         }
         state = expandedOk && Variable(std::string(name)).has_value();
@@ -300,7 +301,7 @@ class FidoconfigReader {
     }
     if (keyword == "else") {
       if (conditions_.empty() || conditions_.back().inElse) {
-        Message(place, "misplaced else, passed over");
+        Message(place, "misplaced " + written + ", passed over");
         return;
       }
       Condition& top = conditions_.back();
@@ -310,7 +311,7 @@ class FidoconfigReader {
     }
     if (keyword == "endif") {
       if (conditions_.empty()) {
-        Message(place, "misplaced endif, passed over");
+        Message(place, "misplaced " + written + ", passed over");
         return;
       }
       PopCondition();
@@ -321,7 +322,7 @@ class FidoconfigReader {
     if (keyword == "commentchar") {
       std::string_view rest = words.Rest();
       if (rest.empty()) {
-        Message(place, "commentChar without a character, passed over");
+        Message(place, written + " without a character, passed over");
       } else if (kCommentCharacters.find(rest[0]) == std::string_view::npos) {
         Message(place, "'" + std::string(1, rest[0]) + "' is no comment character (one of " +
                            std::string(kCommentCharacters) + "), passed over");
@@ -344,9 +345,9 @@ class FidoconfigReader {
     } else if (keyword == "echoareadefaults") {
       ReadDefaults(place, expandedWords);
     } else if (keyword == "echoarea" || keyword == "badarea" || keyword == "dupearea") {
-      ReadArea(place, keyword, expandedWords, defaults_);
+      ReadArea(place, written, expandedWords, defaults_);
     } else if (keyword == "localarea" || keyword == "netmailarea" || keyword == "netarea") {
-      ReadArea(place, keyword, expandedWords, AreaKind{});
+      ReadArea(place, written, expandedWords, AreaKind{});
     }
   }
 
