@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ struct FidoCase {
   std::vector<std::string> messages{};  // after "Reading fidoconfig config.."
   std::map<std::string, std::string> environment{};
 };
+
+void PrintTo(const FidoCase& c, std::ostream* out) { *out << c.name; }
 
 class FidoconfigTreeTest : public ::testing::TestWithParam<FidoCase> {};
 
@@ -288,10 +291,20 @@ const FidoCase kCases[] = {
        "; a comment line\n"
        "# no comment line either\n"
        "commentChar x\n"
-       "commentChar\n"}},
-     {{"A", "/m/a"}, {"x#y", "/m/b"}, {"C", "/m/c#1"}, {"D", "/m/d"}, {"E", "/m/e"}, {"H", "/m/h"}, {"I#2", "/m/i"}},
+       "commentChar\n"
+       "EchoArea J /m/j; -b jam\n"
+       "EchoArea K /m/k -b jam;\n"}},
+     {{"A", "/m/a"},
+      {"x#y", "/m/b"},
+      {"C", "/m/c#1"},
+      {"D", "/m/d"},
+      {"E", "/m/e"},
+      {"H", "/m/h"},
+      {"I#2", "/m/i"},
+      {"J", "/m/j;"}},
      {"config:15: 'x' is no comment character (one of !#$%;), passed over",
-      "config:16: commentChar without a character, passed over"}},
+      "config:16: commentChar without a character, passed over",
+      "config:18: unknown base type 'jam;' after -b, line passed over"}},
     {"ABlankAndABackslashContinueTheLine",
      {{"config",
        "EchoArea LONG /m/long \\\n"
