@@ -55,7 +55,7 @@ ReadOutcome ScanForJamBases(AreaList& list, const std::string& directory, Direct
   reporter.Message("Scanning " + directory + " for JAM bases..");
 
   struct Pending {
-    std::string path;      // as the lister is given it
+    std::string path;      // as the lister is given it, with a separator at the end
     std::string relative;  // below `directory`, "" for the top
   };
   std::vector<FoundBase> found;
@@ -63,24 +63,25 @@ ReadOutcome ScanForJamBases(AreaList& list, const std::string& directory, Direct
   // Takes the bases among `entries`, the listing of `dir`, and notes its
   // subdirectories for later.
   auto take = [&](const Pending& dir) {
-    std::string prefix = EndsWithSeparator(dir.path) ? dir.path : dir.path + "/";
-    std::string relativePrefix = dir.relative.empty() ? "" : dir.relative + "/";
     for (const DirectoryEntry& entry : entries) {
       if (entry.name.empty() || entry.name == "." || entry.name == "..") continue;
       if (entry.type == DirectoryEntry::Type::kDirectory) {
-        if (!entry.link) pending.push_back({prefix + entry.name, relativePrefix + entry.name});
+        if (!entry.link) pending.push_back({dir.path + entry.name + "/", dir.relative + entry.name + "/"});
       } else if (entry.type == DirectoryEntry::Type::kRegularFile && IsHeaderFileName(entry.name)) {
         std::string stem = entry.name.substr(0, entry.name.size() - kHeaderExtension.size());
-        found.push_back({prefix + stem, relativePrefix + stem});
+        found.push_back({dir.path + stem, dir.relative + stem});
       }
     }
   };
-  take(Pending{directory, ""});
+  // DIR as given may end in a separator already ("msg/", "c:\msg\"); the
+  // names found below it are joined with "/", whatever they hold.
+  take(Pending{EndsWithSeparator(directory) ? directory : directory + "/", ""});
   while (!pending.empty()) {
     Pending dir = std::move(pending.back());
     pending.pop_back();
-    if (!lister.List(dir.path, &entries, &error)) {
-      reporter.Message("Can't read directory " + dir.path + " (" + error + "), passed over");
+    std::string name = dir.path.substr(0, dir.path.size() - 1);
+    if (!lister.List(name, &entries, &error)) {
+      reporter.Message("Can't read directory " + name + " (" + error + "), passed over");
       continue;
     }
     take(dir);

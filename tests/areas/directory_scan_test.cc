@@ -72,6 +72,17 @@ TEST(DirectoryScanTest, TwoCasesOfOneHeaderNameAreOneArea) {
   EXPECT_EQ(result.areas, (std::vector<TakenArea>{{"net", dir.path() + "/net"}}));
 }
 
+TEST(DirectoryScanTest, NamesBelowTheDirectoryAreJoinedWithASlashWhateverTheyEndIn) {
+  TempDir dir;
+  Touch(dir, "dos\\/net.jhr");  // a directory named "dos\" (a POSIX name may end in a backslash)
+  Touch(dir, "top.jhr");
+  for (const std::string& top : {dir.path(), dir.path() + "/"}) {
+    ScanResult result = Scan(top);
+    const std::vector<TakenArea> expected = {{"dos\\/net", dir.File("dos\\/net")}, {"top", dir.File("top")}};
+    EXPECT_EQ(result.areas, expected) << top;
+  }
+}
+
 TEST(DirectoryScanTest, LinksToDirectoriesAreNotFollowedSoALoopEnds) {
   TempDir dir;
   Touch(dir, "msg/net.jhr");
