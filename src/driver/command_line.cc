@@ -19,6 +19,40 @@ bool ParseMessageLimit(std::string_view text, std::uint32_t* value) {
   return true;
 }
 
+// The source options: --scan=DIR, and --fidoconfig, --crashmail-prefs and
+// --jamnntpd-groups, each with an optional =FILE. Returns false when `arg`
+// is none of them; a source option without its value sets result->error.
+bool ParseSourceOption(std::string_view arg, CommandLine* result) {
+  struct SourceOption {
+    std::string_view name;
+    SourceArgument::Kind kind;
+    bool needsValue;
+    const char* what;  // what the value names
+  };
+  static constexpr SourceOption kOptions[] = {
+      {"--scan", SourceArgument::Kind::kScan, true, "a directory (--scan=DIR)"},
+      {"--fidoconfig", SourceArgument::Kind::kFidoconfig, false, "a file name (--fidoconfig=FILE)"},
+      {"--crashmail-prefs", SourceArgument::Kind::kCrashMailPrefs, false, "a file name (--crashmail-prefs=FILE)"},
+      {"--jamnntpd-groups", SourceArgument::Kind::kJamNntpdGroups, false, "a file name (--jamnntpd-groups=FILE)"},
+  };
+  for (const SourceOption& option : kOptions) {
+    if (arg.substr(0, option.name.size()) != option.name) continue;
+    std::string_view rest = arg.substr(option.name.size());
+    if (rest.empty() && !option.needsValue) {
+      result->sources.push_back({option.kind, std::nullopt});
+      return true;
+    }
+    if (!rest.empty() && rest[0] != '=') continue;  // a longer option's name
+    if (rest.size() <= 1) {
+      result->error = std::string(option.name) + " needs " + option.what;
+      return true;
+    }
+    result->sources.push_back({option.kind, std::string(rest.substr(1))});
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, const char* const* argv) {
@@ -28,7 +62,11 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     std::string_view arg = argv[i];
     bool isOption = !optionsEnded && arg.size() > 1 && arg[0] == '-';
     if (!isOption) {
-      if (!result.basePath) result.basePath = std::string(arg);
+      result.sources.push_back({SourceArgument::Kind::kBasePath, std::string(arg)});
+      continue;
+    }
+    if (ParseSourceOption(arg, &result)) {
+      if (!result.error.empty()) return result;
       continue;
     }
     constexpr std::string_view kLimitOption = "--max-messages=";
@@ -70,14 +108,40 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 
 std::string UsageText() {
   return "Usage: quarvel [--plain] [--quiet] [--report=FILE] [--max-messages=N] [--help] [--version]\n"
-         "               [--] [BASEPATH]\n"
+         "               [--scan=DIR] [--fidoconfig[=FILE]] [--crashmail-prefs[=FILE]]\n"
+         "               [--jamnntpd-groups[=FILE]] [--] [BASEPATH...]\n"
          "\n"
          "Checks JAM message bases and reports every inconsistency it finds.\n"
-         "BASEPATH is an area's path without the .JHR/.JDX/.JDT extension. Without it,\n"
-         "the areas are read from the first of areafile.kv, fastecho.cfg and areas.xm\n"
-         "in the current directory. Message bases are only read; every message is\n"
-         "also appended to QUARVEL.LOG in the current directory.\n"
+         "BASEPATH is an area's path without the .JHR/.JDX/.JDT extension (a name with\n"
+         "one of them is taken without it when that file exists). Without a base path\n"
+         "or a source option, the areas are read from the first of areafile.kv,\n"
+         "fastecho.cfg and areas.xm in the current directory. Message bases are only\n"
+         "read; every message is also appended to QUARVEL.LOG in the current directory.\n"
          "\n"
+         "Sources of areas, any number of them, read in the order given:\n"
+         "  BASEPATH           one area, its tag the path as given\n"
+         "                       quarvel msg/netmail msg/local.jhr\n"
+         "  --scan=DIR         every *.jhr under DIR, sorted (links to directories are\n"
+         "                     not followed)\n"
+         "                       quarvel --scan=/var/spool/fido/msg\n"
+         "  --fidoconfig[=FILE]\n"
+         "                     the JAM areas of Husky's fidoconfig (hpt); FILE defaults\n"
+         "                     to $FIDOCONFIG, else /etc/fido/config, else\n"
+         "                     /usr/local/etc/fido/config\n"
+         "                       quarvel --fidoconfig=/etc/fido/config\n"
+         "  --crashmail-prefs[=FILE]\n"
+         "                     the JAM areas of CrashMail II; FILE defaults to\n"
+         "                     $CMCONFIGFILE, else crashmail.prefs, else\n"
+         "                     /etc/ftn/crashmail.prefs\n"
+         "                       quarvel --crashmail-prefs=/etc/ftn/crashmail.prefs\n"
+         "  --jamnntpd-groups[=FILE]\n"
+         "                     the groups of JamNNTPd; FILE defaults to\n"
+         "                     /etc/jamnntpd.groups\n"
+         "                       quarvel --jamnntpd-groups\n"
+         "A source file that cannot be opened stops the run before any area is checked;\n"
+         "a line in it that cannot be understood is shown as FILE:LINE and passed over.\n"
+         "\n"
+         "Other options:\n"
          "  --plain            print each message as a line instead of the full screen\n"
          "  --quiet            print nothing when no error is found; otherwise only the\n"
          "                     areas with findings, their findings and the totals (for cron)\n"

@@ -1,14 +1,27 @@
-// quarvel [--plain] [--quiet] [--report=FILE] [--max-messages=N] [--help] [--version] [--] [BASEPATH]
+// quarvel [--plain] [--quiet] [--report=FILE] [--max-messages=N] [--help] [--version]
+//         [--scan=DIR] [--fidoconfig[=FILE]] [--crashmail-prefs[=FILE]] [--jamnntpd-groups[=FILE]]
+//         [--] [BASEPATH...]
 #ifndef QUARVEL_DRIVER_COMMAND_LINE_H_
 #define QUARVEL_DRIVER_COMMAND_LINE_H_
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quarvel {
 
 constexpr std::uint32_t kDefaultMessageLimit = 16000;
+
+// One place the areas of a run come from, as the command line names it.
+struct SourceArgument {
+  enum class Kind { kBasePath, kScan, kFidoconfig, kCrashMailPrefs, kJamNntpdGroups };
+  Kind kind = Kind::kBasePath;
+  // The base path, the directory, or the file; nothing for a source option
+  // without =FILE (its default file is read).
+  std::optional<std::string> value;
+  bool operator==(const SourceArgument&) const = default;
+};
 
 struct CommandLine {
   bool plain = false;    // line mode even on a terminal
@@ -17,7 +30,9 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   std::uint32_t maxMessages = kDefaultMessageLimit;  // 0: no limit
-  std::optional<std::string> basePath;               // the first argument that is no option
+  // Every argument that is no option and every source option, in the
+  // order they stand; empty: the configuration files are read.
+  std::vector<SourceArgument> sources;
   std::string error;                                  // not empty: the line is bad, say why
 };
 

@@ -6,6 +6,8 @@
 
 #include "areas/area_list.h"
 #include "areas/area_readers.h"
+#include "areas/area_sources.h"
+#include "areas/directory_lister.h"
 #include "driver/exit_codes.h"
 #include "driver/line_printer.h"
 #include "driver/main_screen.h"
@@ -35,16 +37,16 @@ class OwnedAreaList {
   AreaList list;
 };
 
-// Fills `areas` from the command line or the first configuration file that
-// can be opened. Returns the fatal stop that ends the run, if any.
-Status BuildAreaList(const CommandLine& commandLine, AreaList& areas, RunOutput& output) {
-  if (commandLine.basePath) {
-    std::string path = *commandLine.basePath;
-    TrimTrailingBackslash(path);
-    AddArea(areas, path, path);
-    output.SourceChosen(AreaSource{"command-line", ""});
-    return Status::Ok();
-  }
+// An environment variable's value, or nothing when it is not set.
+std::optional<std::string> EnvironmentVariable(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+// Fills `areas` from the first of the three configuration files that can be
+// opened. Returns the fatal stop that ends the run, if any.
+Status ReadConfigurationFiles(AreaList& areas, RunOutput& output) {
   using Reader = ReadOutcome (*)(AreaList&, const std::string&, SourceReporter&);
   struct ConfigSource {
     const char* kind;
@@ -67,6 +69,70 @@ Status BuildAreaList(const CommandLine& commandLine, AreaList& areas, RunOutput&
     return Status::Ok();
   }
   return Status::Fatal("No command line parameters & no areafile found!");
+}
+
+// Appends the areas of one source named on the command line. A source that
+// cannot be opened stops the run.
+Status ReadSource(const SourceArgument& source, AreaList& areas, RunOutput& output) {
+  using Kind = SourceArgument::Kind;
+  if (source.kind == Kind::kBasePath) {
+    AddBasePathArgument(areas, source.value.value_or(""));
+    return Status::Ok();
+  }
+  std::string name;
+  const char* kind = "";
+  ReadOutcome outcome;
+  switch (source.kind) {
+    case Kind::kScan: {
+      kind = "scan";
+      name = source.value.value_or("");
+      FileSystemLister lister;
+      outcome = ScanForJamBases(areas, name, lister, output);
+      break;
+    }
+    case Kind::kFidoconfig: {
+      kind = "fidoconfig";
+      name = source.value ? *source.value
+                          : DefaultSourceFile(EnvironmentVariable(kFidoconfigVariable), kFidoconfigDefaultFiles);
+      FidoconfigContext context{EnvironmentVariable, FidoconfigHostOs()};
+      outcome = ReadFidoconfig(areas, name, context, output);
+      break;
+    }
+    case Kind::kCrashMailPrefs:
+      kind = "crashmail-prefs";
+      name = source.value ? *source.value
+                          : DefaultSourceFile(EnvironmentVariable(kCrashMailVariable), kCrashMailDefaultFiles);
+      outcome = ReadCrashMailPrefs(areas, name, output);
+      break;
+    case Kind::kJamNntpdGroups:
+      kind = "jamnntpd-groups";
+      name = source.value ? *source.value : DefaultSourceFile(std::nullopt, kJamNntpdDefaultFiles);
+      outcome = ReadJamNntpdGroups(areas, name, output);
+      break;
+    case Kind::kBasePath:
+      break;
+  }
+  if (!outcome.opened) return Status::Fatal(FormatMessage("Can't open %s!", name.c_str()));
+  output.SourceChosen(AreaSource{kind, source.kind == Kind::kScan ? name : platform::ResolveNameCase(name)});
+  return outcome.status;
+}
+
+// Fills `areas` from the sources named on the command line, in their order,
+// or else from the configuration files. Every source is read before any area
+// is checked. Returns the fatal stop that ends the run, if any.
+Status BuildAreaList(const CommandLine& commandLine, AreaList& areas, RunOutput& output) {
+  if (commandLine.sources.empty()) return ReadConfigurationFiles(areas, output);
+  bool afterBasePath = false;
+  for (const SourceArgument& source : commandLine.sources) {
+    bool basePath = source.kind == SourceArgument::Kind::kBasePath;
+    // Base paths next to each other are one source, the command line.
+    if (basePath && !afterBasePath) output.SourceChosen(AreaSource{"command-line", ""});
+    afterBasePath = basePath;
+    Status status = ReadSource(source, areas, output);
+    if (!status.ok()) return status;
+  }
+  if (areas.head == nullptr) return Status::Fatal("No JAM areas found..");
+  return Status::Ok();
 }
 
 }  // namespace

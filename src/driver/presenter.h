@@ -26,10 +26,12 @@ struct RunEnd {
   std::int64_t endTime = 0;
 };
 
-// Where the areas of a run came from.
+// Where areas of a run came from.
 struct AreaSource {
-  std::string kind;  // "command-line", "kelvo", "fastecho" or "xmail"
-  std::string file;  // the configuration file as named; empty for the command line
+  // "command-line" (a base path argument), "kelvo", "fastecho", "xmail",
+  // "scan", "fidoconfig", "crashmail-prefs" or "jamnntpd-groups"
+  std::string kind;
+  std::string file;  // the file (for "scan" the directory) as named; empty for a base path
 };
 
 class Presenter {
@@ -39,7 +41,8 @@ class Presenter {
   // One message: a progress line, one line of a finding, a fatal stop.
   virtual void Show(std::string_view text) = 0;
 
-  // The areas of the run come from `source`.
+  // Areas of the run come from `source`: once per source read, in the order
+  // they are read, each before the areas it lists are checked.
   virtual void SourceChosen(const AreaSource& source) { (void)source; }
 
   // An area's check begins; `heading` ("Now working on: TAG") is its first

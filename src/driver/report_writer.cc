@@ -113,7 +113,8 @@ std::string ReportText(std::string_view bytes) {
 }
 
 struct ReportWriter::Document {
-  Json source = nullptr;
+  Json source = nullptr;           // the first of `sources`
+  Json sources = Json::array();  // every source read, in order
   Json areas = Json::array();
   Json findings = Json::array();  // of the area being checked
 };
@@ -139,7 +140,8 @@ void ReportWriter::SourceChosen(const AreaSource& source) {
   Json json;
   json["kind"] = source.kind;
   json["file"] = source.file.empty() ? Json(nullptr) : Json(ReportText(source.file));
-  document_->source = std::move(json);
+  if (document_->sources.empty()) document_->source = json;
+  document_->sources.push_back(std::move(json));
 }
 
 void ReportWriter::AreaStarted(const AreaEntry&, std::string_view) { document_->findings = Json::array(); }
@@ -173,6 +175,7 @@ void ReportWriter::RunEnded(const RunEnd& end) {
   report["exitCode"] = end.exitCode;
   report["fatal"] = end.fatal ? Json({{"message", ReportText(*end.fatal)}}) : Json(nullptr);
   report["source"] = document_->source;
+  report["sources"] = std::move(document_->sources);
   report["totals"] = TotalsJson(end.totals);
   report["areas"] = std::move(document_->areas);
   // Every text went through ReportText, so nothing here is invalid UTF-8;

@@ -12,30 +12,85 @@ CommandLine Parse(std::vector<const char*> args) {
   return ParseCommandLine(static_cast<int>(args.size()), args.data());
 }
 
-TEST(CommandLineTest, FirstArgumentThatIsNoOptionIsTheBasePath) {
+using Kind = SourceArgument::Kind;
+
+SourceArgument Base(const char* path) { return {Kind::kBasePath, std::string(path)}; }
+
+TEST(CommandLineTest, EveryArgumentThatIsNoOptionIsABasePathInOrder) {
   CommandLine line = Parse({"--plain", "AREA\\", "second", "third"});
   EXPECT_TRUE(line.error.empty());
   EXPECT_TRUE(line.plain);
-  ASSERT_TRUE(line.basePath.has_value());
-  EXPECT_EQ(*line.basePath, "AREA\\");  // trimming is the driver's step
+  // Trimming the backslash is the driver's step.
+  EXPECT_EQ(line.sources, (std::vector<SourceArgument>{Base("AREA\\"), Base("second"), Base("third")}));
   EXPECT_EQ(line.maxMessages, 16000u);
 }
 
 TEST(CommandLineTest, NoArgumentLeavesTheConfigurationFilesToBeRead) {
   CommandLine line = Parse({});
   EXPECT_TRUE(line.error.empty());
-  EXPECT_FALSE(line.basePath.has_value());
+  EXPECT_TRUE(line.sources.empty());
 }
 
 TEST(CommandLineTest, DoubleDashEndsTheOptions) {
-  CommandLine line = Parse({"--", "--plain"});
+  CommandLine line = Parse({"--", "--plain", "--scan=x"});
   EXPECT_TRUE(line.error.empty());
   EXPECT_FALSE(line.plain);
-  EXPECT_EQ(line.basePath.value_or(""), "--plain");
+  EXPECT_EQ(line.sources, (std::vector<SourceArgument>{Base("--plain"), Base("--scan=x")}));
 }
 
 TEST(CommandLineTest, SingleDashIsABasePath) {
-  EXPECT_EQ(Parse({"-"}).basePath.value_or(""), "-");
+  EXPECT_EQ(Parse({"-"}).sources, std::vector<SourceArgument>{Base("-")});
+}
+
+TEST(CommandLineTest, SourceOptionsAndBasePathsKeepTheirOrder) {
+  CommandLine line = Parse({"first", "--fidoconfig", "--scan=/var/spool/msg", "--quiet", "--crashmail-prefs=cm.prefs",
+                            "second", "--jamnntpd-groups", "--fidoconfig=/etc/fido/config", "--jamnntpd-groups=g",
+                            "--crashmail-prefs"});
+  EXPECT_TRUE(line.error.empty()) << line.error;
+  EXPECT_TRUE(line.quiet);
+  const std::vector<SourceArgument> expected = {
+      Base("first"),
+      {Kind::kFidoconfig, std::nullopt},
+      {Kind::kScan, "/var/spool/msg"},
+      {Kind::kCrashMailPrefs, "cm.prefs"},
+      Base("second"),
+      {Kind::kJamNntpdGroups, std::nullopt},
+      {Kind::kFidoconfig, "/etc/fido/config"},
+      {Kind::kJamNntpdGroups, "g"},
+      {Kind::kCrashMailPrefs, std::nullopt},
+  };
+  EXPECT_EQ(line.sources, expected);
+}
+
+TEST(CommandLineTest, SourceOptionWithoutItsValueIsAnError) {
+  struct Case {
+    const char* arg;
+    const char* errorNames;  // what the error text must hold
+  };
+  const Case cases[] = {
+      {"--scan", "--scan needs a directory"},
+      {"--scan=", "--scan needs a directory"},
+      {"--fidoconfig=", "--fidoconfig needs a file name"},
+      {"--crashmail-prefs=", "--crashmail-prefs needs a file name"},
+      {"--jamnntpd-groups=", "--jamnntpd-groups needs a file name"},
+      {"--fidoconfigs", "unknown option: --fidoconfigs"},
+      {"--scanner=x", "unknown option: --scanner=x"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    CommandLine line = Parse({"area", c.arg});
+    EXPECT_NE(line.error.find(c.errorNames), std::string::npos) << line.error;
+  }
+}
+
+TEST(CommandLineTest, HelpShowsEverySourceWithAnExample) {
+  std::string usage = UsageText();
+  for (const char* text : {"--scan=DIR", "--fidoconfig[=FILE]", "--crashmail-prefs[=FILE]", "--jamnntpd-groups[=FILE]",
+                           "quarvel --scan=/", "quarvel --fidoconfig=", "quarvel --crashmail-prefs=",
+                           "quarvel --jamnntpd-groups", "quarvel msg/netmail msg/local.jhr", "FIDOCONFIG",
+                           "CMCONFIGFILE", "/etc/jamnntpd.groups"}) {
+    EXPECT_NE(usage.find(text), std::string::npos) << text;
+  }
 }
 
 TEST(CommandLineTest, MessageLimitTakesWholeNumbersUpTo32Bits) {

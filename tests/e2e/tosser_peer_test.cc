@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -292,6 +293,59 @@ TEST_F(TosserPeerTest, TossedAreasAreCleanAndCountEveryMessage) {
     EXPECT_EQ(stored.activeMsgs, count);
     for (unsigned i = 0; i < count; ++i) EXPECT_EQ(stored.headers[i].msgNum, stored.baseMsgNum + i);
     ExpectRunAgreesWithBytes(base, stored);
+  }
+}
+
+// The prefs file that tossed the mail is the source of the areas: the areas
+// it lists as JAM (the bad area left out) are checked, each with the headers
+// its bytes hold.
+TEST_F(TosserPeerTest, PrefsThatTossedTheMailListExactlyTheTossedAreas) {
+  const std::vector<std::pair<std::string, int>> messages = {
+      {"BETA", 1}, {"ALPHA", 1}, {"BETA", 2}, {"ALPHA", 2}, {"BETA", 3}, {"ALPHA", 3}, {"ALPHA", 4}, {"ALPHA", 5}};
+  for (const auto& [area, number] : messages) WriteMessage(area, number);
+  Toss();
+  if (HasFatalFailure()) return;
+
+  struct Tossed {
+    std::string tag;
+    std::string stem;
+    unsigned count;
+  };
+  const std::vector<Tossed> tossed = {{"ALPHA", "alpha", 5}, {"BETA", "beta", 3}};
+  unsigned headers = 0;
+  for (const Tossed& area : tossed) {
+    std::string base = BasePath(area.stem);
+    ASSERT_NE(base, "") << "crashmail made no JAM base " << area.stem;
+    StoredBase stored = Decode(base);
+    ASSERT_EQ(Inconsistencies(stored), std::vector<std::string>{});
+    ASSERT_EQ(stored.headers.size(), area.count);
+    headers += area.count;
+  }
+
+  ProgramOptions options;
+  options.cwd = dir_.path();
+  options.timeoutSeconds = kRunLimitSeconds;
+  options.unsetEnv = {"CMCONFIGFILE"};
+  ProgramResult result = RunQuarvel({"--plain", "--crashmail-prefs=" + Prefs(), "--report=report.json"}, options);
+  ASSERT_FALSE(result.timedOut);
+  EXPECT_EQ(result.exitCode, 0) << result.out;
+  std::vector<std::string> expected = {"Reading CrashMail prefs " + Prefs() + "..", "Now working on: ALPHA",
+                                       "Now working on: BETA"};
+  for (const std::string& line : TotalsLines(headers, headers, 0, 0, 2, 0)) expected.push_back(line);
+  EXPECT_EQ(LinesWithoutRunTime(result.out), expected);
+  EXPECT_EQ(result.err, "");
+
+  nlohmann::json report = nlohmann::json::parse(ReadFileText(dir_.File("report.json")));
+  ASSERT_EQ(report["areas"].size(), tossed.size());
+  for (std::size_t i = 0; i < tossed.size(); ++i) {
+    const nlohmann::json& area = report["areas"][i];
+    SCOPED_TRACE(tossed[i].tag);
+    EXPECT_EQ(area["tag"], tossed[i].tag);
+    EXPECT_EQ(area["basePath"], dir_.File("msg/" + tossed[i].stem));
+    EXPECT_EQ(area["headersScanned"], tossed[i].count);
+    EXPECT_EQ(area["headersActive"], tossed[i].count);
+    EXPECT_EQ(area["errors"], 0);
+    EXPECT_EQ(area["findings"], nlohmann::json::array());
   }
 }
 
