@@ -43,9 +43,6 @@ struct FidoconfigContext {
   std::string os;                 // the value of [OS]: "UNIX", or "WIN" on Windows
 };
 
-// The [OS] value of the system the checker was built for.
-const char* FidoconfigHostOs();
-
 // Husky's fidoconfig (hpt, hptutil, GoldED+): EchoArea, LocalArea,
 // NetmailArea, BadArea and DupeArea lines of base type JAM, with includes,
 // variables and conditions as fidoconfig itself reads them.

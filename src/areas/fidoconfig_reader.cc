@@ -77,14 +77,6 @@
 
 namespace quarvel {
 
-const char* FidoconfigHostOs() {
-#if defined(_WIN32)
-  return "WIN";
-#else
-  return "UNIX";
-#endif
-}
-
 namespace {
 
 constexpr std::string_view kCommentCharacters = "!#$%;";

@@ -19,6 +19,7 @@
 #include "jam/area_check.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "platform/system.h"
 #include "platform/terminal.h"
 #include "screen/video_state.h"
 #include "util/format.h"
@@ -94,7 +95,7 @@ Status ReadSource(const SourceArgument& source, AreaList& areas, RunOutput& outp
       kind = "fidoconfig";
       name = source.value ? *source.value
                           : DefaultSourceFile(EnvironmentVariable(kFidoconfigVariable), kFidoconfigDefaultFiles);
-      FidoconfigContext context{EnvironmentVariable, FidoconfigHostOs()};
+      FidoconfigContext context{EnvironmentVariable, platform::HostOsName()};
       outcome = ReadFidoconfig(areas, name, context, output);
       break;
     }
