@@ -1,6 +1,5 @@
 #include "driver/driver.h"
 
-#include <cstdlib>
 #include <string>
 
 #include "areas/area_list.h"
@@ -82,8 +81,7 @@ int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color) {
 
 DisplayMode ChooseDisplayMode(bool plain) {
   if (plain) return DisplayMode::kLines;
-  const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0' || std::string(term) == "dumb") return DisplayMode::kLines;
+  if (!platform::IsScreenTerminal(platform::kStandardOutput)) return DisplayMode::kLines;
   int rows = 0;
   int columns = 0;
   if (!platform::TerminalSize(platform::kStandardOutput, &rows, &columns)) return DisplayMode::kLines;

@@ -13,8 +13,10 @@ namespace quarvel {
 // process with 254.
 int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color);
 
-// Line mode unless standard output is a terminal of at least 80 x 19 whose
-// TERM is set and not "dumb", and --plain was not given.
+// Line mode unless standard output is a terminal that can show the full
+// screen (platform::IsScreenTerminal: on POSIX one whose TERM is set and not
+// "dumb", on Windows a console) of at least 80 x 19, and --plain was not
+// given.
 DisplayMode ChooseDisplayMode(bool plain);
 
 }  // namespace quarvel

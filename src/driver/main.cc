@@ -2,10 +2,12 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "driver/command_line.h"
 #include "driver/driver.h"
 #include "driver/fatal_stop.h"
+#include "platform/arguments.h"
 #include "platform/terminal.h"
 #include "screen/alloc_notify.h"
 
@@ -13,7 +15,10 @@ int main(int argc, char** argv) {
   using namespace quarvel;
   std::set_new_handler([] { OutOfMemoryNotice(); });
 
-  CommandLine commandLine = ParseCommandLine(argc, argv);
+  std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
+  std::vector<const char*> argumentPointers;
+  for (const std::string& argument : arguments) argumentPointers.push_back(argument.c_str());
+  CommandLine commandLine = ParseCommandLine(static_cast<int>(argumentPointers.size()), argumentPointers.data());
   if (!commandLine.error.empty()) {
     platform::WriteAllToFd(platform::kStandardError, "quarvel: " + commandLine.error + "\n" + UsageText());
     return kExitFatal;
