@@ -69,31 +69,16 @@ long long ReadFile(FileHandle file, void* buffer, std::size_t count) {
 long long ReadFileAt(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count) {
   if (file == kNoFile || offset > static_cast<std::uint64_t>(INT64_MAX) - count) return -1;
   HANDLE handle = ToHandle(file);
-  // A read at an offset moves the position of a synchronous handle; it is
-  // put back afterwards.
+  // Positioned, read and put back: a read at an OVERLAPPED offset would move
+  // the position too, and under Wine it costs ten times as much.
   LARGE_INTEGER zero{};
   LARGE_INTEGER position;
   if (!SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) return -1;
-  char* out = static_cast<char*>(buffer);
-  std::size_t done = 0;
-  bool failed = false;
-  while (done < count) {
-    std::uint64_t at = offset + done;
-    OVERLAPPED where{};
-    where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
-    where.OffsetHigh = static_cast<DWORD>(at >> 32);
-    DWORD want = static_cast<DWORD>(count - done < kMostPerCall ? count - done : kMostPerCall);
-    DWORD got = 0;
-    if (!::ReadFile(handle, out + done, want, &got, &where)) {
-      // Reading at or past the end is the end, not a failure.
-      if (GetLastError() != ERROR_HANDLE_EOF) failed = true;
-      break;
-    }
-    if (got == 0) break;
-    done += got;
-  }
+  LARGE_INTEGER at;
+  at.QuadPart = static_cast<LONGLONG>(offset);
+  long long done = SetFilePointerEx(handle, at, nullptr, FILE_BEGIN) ? ReadFile(file, buffer, count) : -1;
   if (!SetFilePointerEx(handle, position, nullptr, FILE_BEGIN)) return -1;
-  return failed ? -1 : static_cast<long long>(done);
+  return done;
 }
 
 long long SeekFile(FileHandle file, std::uint64_t offset) {
