@@ -19,7 +19,7 @@ constexpr int kFramesPerSecond = 30;
 constexpr std::int64_t kFrameMilliseconds = 1000 / kFramesPerSecond;
 // FrameDue reads the clock on every this many calls; a header takes far
 // less than a millisecond, so frames are not held back by it.
-constexpr int kCallsPerClockRead = 16;
+constexpr int kCallsPerClockRead = 64;
 // What is written on an interruption so that the run leaves a terminal that
 // takes bytes with plain attributes and a visible cursor.
 constexpr const char* kTerminalReset = "\x1b[0m\x1b[?25h";
