@@ -89,9 +89,10 @@ bool IsTerminal(int fd) {
 }
 
 bool IsScreenTerminal(int fd) {
-  HANDLE handle = StandardHandle(fd);
+  // A file or a pipe is no character device; a device such as NUL is one,
+  // but has no screen buffer.
   CONSOLE_SCREEN_BUFFER_INFO info;
-  return handle != INVALID_HANDLE_VALUE && handle != nullptr && GetConsoleScreenBufferInfo(handle, &info) != 0;
+  return IsTerminal(fd) && GetConsoleScreenBufferInfo(StandardHandle(fd), &info) != 0;
 }
 
 bool TerminalSize(int fd, int* rows, int* columns) {
