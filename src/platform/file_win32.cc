@@ -19,12 +19,14 @@ FileHandle FromHandle(HANDLE handle) { return reinterpret_cast<FileHandle>(handl
 // Reads and writes go in pieces that a DWORD can count.
 constexpr std::size_t kMostPerCall = 1u << 30;
 
-// True for an open handle of a regular file: on disk and no directory.
+// True for an open handle of a regular file: on disk and no directory. (The
+// standard information is enough; GetFileInformationByHandle would also ask
+// for the volume, which costs about half a millisecond under Wine.)
 bool IsRegularFile(HANDLE handle) {
   if (GetFileType(handle) != FILE_TYPE_DISK) return false;
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle, &info)) return false;
-  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  FILE_STANDARD_INFO info;
+  if (!GetFileInformationByHandleEx(handle, FileStandardInfo, &info, sizeof info)) return false;
+  return !info.Directory;
 }
 
 // Opens an existing entry with `access`, shared for reading, writing and
