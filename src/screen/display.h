@@ -25,7 +25,7 @@ void EmitLine(std::string_view text);
 
 // True when a full-screen frame is due: about a thirtieth of a second has
 // passed since the last one. Never in line mode. Cheap enough to ask once
-// per header: the clock is read only every few calls.
+// per header: the clock is read only on every 64th call.
 bool FrameDue();
 
 // Sends the cells that changed since the last frame.
