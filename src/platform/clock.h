@@ -13,6 +13,8 @@ struct LocalTime {
   int hour = 0;    // 0 to 23
   int minute = 0;  // 0 to 59
   int second = 0;  // 0 to 60
+  int year = 1970;
+  int utcOffsetSeconds = 0;  // local time minus UTC
 };
 
 // Seconds since the epoch.

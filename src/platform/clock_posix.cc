@@ -16,6 +16,8 @@ LocalTime ToLocalTime(std::int64_t seconds) {
   local.hour = parts.tm_hour;
   local.minute = parts.tm_min;
   local.second = parts.tm_sec;
+  local.year = parts.tm_year + 1900;
+  local.utcOffsetSeconds = static_cast<int>(parts.tm_gmtoff);
   return local;
 }
 

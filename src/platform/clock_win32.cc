@@ -39,6 +39,13 @@ LocalTime ToLocalTime(std::int64_t seconds) {
   local.hour = parts.wHour;
   local.minute = parts.wMinute;
   local.second = parts.wSecond;
+  local.year = parts.wYear;
+  FILETIME localUnits;
+  if (SystemTimeToFileTime(&parts, &localUnits)) {
+    std::int64_t shifted = (static_cast<std::int64_t>(localUnits.dwHighDateTime) << 32) | localUnits.dwLowDateTime;
+    // Both stand on whole seconds; the difference is the zone's offset then.
+    local.utcOffsetSeconds = static_cast<int>((shifted - units) / kUnitsPerSecond);
+  }
   return local;
 }
 

@@ -71,6 +71,21 @@ FileHandle OpenForAppendLocked(const std::string& path);
 // write.
 bool WriteFile(FileHandle file, const void* data, std::size_t count);
 
+// Creates a new, empty file in the directory of `path` with a name of its own
+// (exclusively, so nothing that exists is touched) and opens it for writing;
+// its name goes to *tempPath. The file gets the permissions a new file gets
+// (0666 before umask). `path` itself must not be a directory. Returns
+// kNoFile and the reason in *error when that cannot be done.
+FileHandle CreateFileBeside(const std::string& path, std::string* tempPath, std::string* error);
+
+// Puts the file `from` in the place of `to` in one step, so that a reader of
+// `to` sees either the old file or the whole new one. Returns false and the
+// reason in *error.
+bool ReplaceFile(const std::string& from, const std::string& to, std::string* error);
+
+// Removes the file `path`; false when it cannot.
+bool RemoveFile(const std::string& path);
+
 }  // namespace quarvel::platform
 
 #endif  // QUARVEL_PLATFORM_FILE_H_

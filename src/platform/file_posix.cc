@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -155,5 +157,35 @@ bool WriteFile(FileHandle file, const void* data, std::size_t count) {
   if (file < 0) return false;
   return WriteAllToFd(Fd(file), std::string_view(static_cast<const char*>(data), count));
 }
+
+FileHandle CreateFileBeside(const std::string& path, std::string* tempPath, std::string* error) {
+  struct stat st;
+  if (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    *error = std::strerror(EISDIR);
+    return kNoFile;
+  }
+  std::string::size_type slash = path.rfind('/');
+  std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  std::string pattern = directory + ".quarvel-XXXXXX";
+  int fd = mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) {
+    *error = std::strerror(errno);
+    return kNoFile;
+  }
+  // mkostemp makes the file private; a report is as readable as any new file.
+  mode_t mask = umask(0);
+  umask(mask);
+  fchmod(fd, 0666 & ~mask);
+  *tempPath = pattern;
+  return fd;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to, std::string* error) {
+  if (std::rename(from.c_str(), to.c_str()) == 0) return true;
+  *error = std::strerror(errno);
+  return false;
+}
+
+bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 }  // namespace quarvel::platform

@@ -3,7 +3,14 @@
 // its sharing mode. Handles are not inherited by child processes.
 #include <windows.h>
 
+// windows.h names its own ReplaceFile.
+#undef ReplaceFile
+
+#include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <random>
 #include <string>
 
 #include "platform/file.h"
@@ -43,6 +50,30 @@ HANDLE OpenRegular(const std::string& path, DWORD access) {
     return INVALID_HANDLE_VALUE;
   }
   return handle;
+}
+
+// The reason for the last failed call, in the words the C library uses for
+// the same reason on every system.
+std::string LastErrorText() {
+  int code = EIO;
+  switch (GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH: code = ENOENT; break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_WRITE_PROTECT: code = EACCES; break;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: code = EEXIST; break;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: code = ENOSPC; break;
+    case ERROR_NOT_SAME_DEVICE: code = EXDEV; break;
+    case ERROR_DIRECTORY: code = ENOTDIR; break;
+    case ERROR_FILENAME_EXCED_RANGE: code = ENAMETOOLONG; break;
+  }
+  return std::strerror(code);
 }
 
 }  // namespace
@@ -148,5 +179,42 @@ bool WriteFile(FileHandle file, const void* data, std::size_t count) {
   }
   return true;
 }
+
+FileHandle CreateFileBeside(const std::string& path, std::string* tempPath, std::string* error) {
+  DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    *error = std::strerror(EISDIR);
+    return kNoFile;
+  }
+  std::string::size_type separator = path.find_last_of("/\\");
+  std::string directory = separator == std::string::npos ? "" : path.substr(0, separator + 1);
+  static std::mt19937_64 random(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                                GetCurrentProcessId());
+  const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = directory + ".quarvel-";
+    for (int i = 0; i < 6; ++i) name.push_back(kLetters[random() % (sizeof kLetters - 1)]);
+    // CREATE_NEW: an existing file is never touched. Sharing deletion lets
+    // the file be renamed or removed however it is still held.
+    HANDLE handle = CreateFileW(WidePath(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      *tempPath = name;
+      return FromHandle(handle);
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
+  }
+  *error = LastErrorText();
+  return kNoFile;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to, std::string* error) {
+  // A rename within one volume, over the old file: one step, as rename(2).
+  if (MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
+  *error = LastErrorText();
+  return false;
+}
+
+bool RemoveFile(const std::string& path) { return DeleteFileW(WidePath(path).c_str()) != 0; }
 
 }  // namespace quarvel::platform

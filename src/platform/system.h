@@ -1,0 +1,12 @@
+// Facts about the host system that configuration files may ask for.
+#ifndef QUARVEL_PLATFORM_SYSTEM_H_
+#define QUARVEL_PLATFORM_SYSTEM_H_
+
+namespace quarvel::platform {
+
+// The host system as fidoconfig's [OS] names it: "UNIX", or "WIN" on Windows.
+const char* HostOsName();
+
+}  // namespace quarvel::platform
+
+#endif  // QUARVEL_PLATFORM_SYSTEM_H_
