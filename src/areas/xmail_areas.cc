@@ -1,6 +1,5 @@
 // Reads the JAM areas of xMail's "areas.xm".
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -8,6 +7,7 @@
 #include "areas/area_list.h"
 #include "areas/area_readers.h"
 #include "areas/xmail_format.h"
+#include "platform/buffered_reader.h"
 #include "platform/file.h"
 
 namespace quarvel {
@@ -27,29 +27,21 @@ std::string_view CountedText(const std::uint8_t* record, std::size_t offset) {
 
 ReadOutcome ReadXmailAreas(AreaList& list, const std::string& fileName, SourceReporter& reporter) {
   // Opened as the platform opens every configuration file (regular files
-  // only, name found ignoring case), then read through a buffered stream.
+  // only, name found ignoring case), then read through a buffer.
   platform::FileHandle file = platform::OpenForReading(fileName);
   if (file == platform::kNoFile) return ReadOutcome{};
-  std::FILE* stream = fdopen(file, "rb");
-  if (stream == nullptr) {
-    platform::CloseFile(file);
-    return ReadOutcome{};
-  }
-  // Full buffering with a buffer the stream obtains itself; the outcome does
-  // not matter, reading works either way.
-  std::setvbuf(stream, nullptr, _IOFBF, kXmailStreamBufferSize);
+  platform::BufferedReader reader(file, kXmailStreamBufferSize);
   reporter.Message("Reading xMail config files..");
 
   static_assert(kXmailPathOffset + 1 + 255 <= kXmailRecordSize, "a counted path stays inside its record");
   std::uint8_t record[kXmailRecordSize];
   // A partial last record, the end of the file and a read error all end the scan.
-  while (std::fread(record, sizeof record, 1, stream) == 1) {
+  while (reader.ReadRecord(record, sizeof record)) {
     if (record[kXmailTagOffset] == 0) continue;
     if (record[kXmailBaseTypeOffset] != kXmailJamType) continue;
     // The path is taken as stored: a trailing backslash stays.
     AddArea(list, CountedText(record, kXmailTagOffset), CountedText(record, kXmailPathOffset));
   }
-  std::fclose(stream);
   return ReadOutcome{true, Status::Ok()};
 }
 

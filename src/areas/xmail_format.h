@@ -15,7 +15,7 @@ constexpr std::size_t kXmailBaseTypeOffset = 103;  // 1: message base type
 constexpr std::size_t kXmailPathOffset = 104;      // 1 + M: length-prefixed base path
 constexpr std::uint8_t kXmailJamType = 4;          // base type of a JAM area
 
-// The stream buffer the file is read through.
+// The buffer the file is read through.
 constexpr std::size_t kXmailStreamBufferSize = 4096;
 
 }  // namespace quarvel

@@ -211,8 +211,7 @@ int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color) {
 DisplayMode ChooseDisplayMode(const CommandLine& commandLine) {
   if (commandLine.reportPath && *commandLine.reportPath == kReportToStandardOutput) return DisplayMode::kNone;
   if (commandLine.plain || commandLine.quiet) return DisplayMode::kLines;
-  const char* term = std::getenv("TERM");
-  if (term == nullptr || *term == '\0' || std::string(term) == "dumb") return DisplayMode::kLines;
+  if (!platform::IsScreenTerminal(platform::kStandardOutput)) return DisplayMode::kLines;
   int rows = 0;
   int columns = 0;
   if (!platform::TerminalSize(platform::kStandardOutput, &rows, &columns)) return DisplayMode::kLines;

@@ -13,9 +13,11 @@ namespace quarvel {
 // (whose message has then been shown, logged and reported).
 int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color);
 
-// Line mode unless standard output is a terminal of at least 80 x 19 whose
-// TERM is set and not "dumb", and neither --plain nor --quiet was given.
-// With the report going to standard output nothing else is shown there.
+// Line mode unless standard output is a terminal that can show the full
+// screen (platform::IsScreenTerminal: on POSIX one whose TERM is set and not
+// "dumb", on Windows a console) of at least 80 x 19, and neither --plain nor
+// --quiet was given. With the report going to standard output nothing else
+// is shown there.
 DisplayMode ChooseDisplayMode(const CommandLine& commandLine);
 
 }  // namespace quarvel

@@ -2,16 +2,21 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "driver/command_line.h"
 #include "driver/driver.h"
 #include "driver/exit_codes.h"
+#include "platform/arguments.h"
 #include "platform/terminal.h"
 #include "screen/alloc_notify.h"
 
 int main(int argc, char** argv) {
   using namespace quarvel;
-  CommandLine commandLine = ParseCommandLine(argc, argv);
+  std::vector<std::string> arguments = platform::ProgramArguments(argc, argv);
+  std::vector<const char*> argumentPointers;
+  for (const std::string& argument : arguments) argumentPointers.push_back(argument.c_str());
+  CommandLine commandLine = ParseCommandLine(static_cast<int>(argumentPointers.size()), argumentPointers.data());
   if (!commandLine.error.empty()) {
     platform::WriteAllToFd(platform::kStandardError, "quarvel: " + commandLine.error + "\n" + UsageText());
     return kExitFatal;

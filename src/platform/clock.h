@@ -1,4 +1,5 @@
-// The calendar clock in whole seconds and its local broken-down time.
+// The calendar clock in whole seconds and its local broken-down time, and a
+// steady clock in milliseconds for pacing the screen.
 #ifndef QUARVEL_PLATFORM_CLOCK_H_
 #define QUARVEL_PLATFORM_CLOCK_H_
 
@@ -21,6 +22,11 @@ std::int64_t NowSeconds();
 
 // `seconds` since the epoch in the local time zone.
 LocalTime ToLocalTime(std::int64_t seconds);
+
+// Milliseconds since some fixed point (the system's start, say): it never
+// goes back, whatever is done to the calendar clock. Cheap enough to read
+// every few headers; its resolution may be as coarse as about 16 ms.
+std::int64_t SteadyMilliseconds();
 
 }  // namespace quarvel::platform
 

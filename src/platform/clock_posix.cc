@@ -21,4 +21,10 @@ LocalTime ToLocalTime(std::int64_t seconds) {
   return local;
 }
 
+std::int64_t SteadyMilliseconds() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
 }  // namespace quarvel::platform

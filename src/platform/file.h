@@ -3,7 +3,9 @@
 //
 // Message-base and configuration files are only ever opened for reading.
 // Names are looked up the way DOS would find them: an exact match first,
-// else a directory entry that differs only in ASCII letter case.
+// else a directory entry that differs only in ASCII letter case (on Windows
+// the system itself ignores case). Names are UTF-8; on Windows they become
+// UTF-16, and one that is no valid UTF-8 is taken in the ANSI code page.
 #ifndef QUARVEL_PLATFORM_FILE_H_
 #define QUARVEL_PLATFORM_FILE_H_
 
@@ -13,17 +15,21 @@
 
 namespace quarvel::platform {
 
-using FileHandle = int;
+// An open file: a descriptor on POSIX, a HANDLE on Windows.
+using FileHandle = std::intptr_t;
 constexpr FileHandle kNoFile = -1;
 
 // Returns `path` when it names an existing entry; otherwise the path with its
 // last component replaced by the first entry (in byte order) of the same
-// directory whose name equals it ignoring ASCII case; otherwise `path`.
+// directory whose name equals it ignoring ASCII case; otherwise `path`. On
+// Windows, where names never differ only in case, always `path`.
 std::string ResolveNameCase(const std::string& path);
 
-// Opens a regular file read-only (binary, close-on-exec), finding its name
-// as ResolveNameCase does. A directory, FIFO, device or missing file gives
-// kNoFile; opening never blocks.
+// Opens a regular file read-only (binary, not inherited by child processes),
+// finding its name as ResolveNameCase does. A directory, FIFO, pipe, device
+// or missing file gives kNoFile; opening never blocks. Other programs may go
+// on reading, writing, renaming and deleting the file meanwhile (on Windows:
+// it is shared for all three), since a tosser may be at work.
 FileHandle OpenForReading(const std::string& path);
 
 // Reads up to `count` bytes, retrying short reads until `count` bytes have
@@ -31,8 +37,8 @@ FileHandle OpenForReading(const std::string& path);
 // read fails.
 long long ReadFile(FileHandle file, void* buffer, std::size_t count);
 
-// Reads up to `count` bytes from `offset` (positioned read: one call, the
-// file position is left alone). Returns the number of bytes read, or -1.
+// Reads up to `count` bytes from `offset` (positioned read; the file
+// position is left alone). Returns the number of bytes read, or -1.
 long long ReadFileAt(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count);
 
 // Positions the file at `offset` from its start. Returns the position
@@ -52,13 +58,17 @@ long long FileSizeByName(const std::string& path);
 void CloseFile(FileHandle file);
 
 // Opens `path` for appending, creating it (mode 0666 before umask) when it
-// is missing and never truncating it, and takes a non-blocking exclusive
-// advisory lock that it holds until the process ends. Returns kNoFile when
-// the file cannot be opened or another process holds the lock.
+// is missing and never truncating it, and keeps other writers out until it
+// is closed: on POSIX a non-blocking exclusive advisory lock, on Windows
+// sharing for reading only, so that nobody else can open it for writing
+// while others may still read it. Returns kNoFile when the file cannot be
+// opened, is no regular file, or another process holds it that way (or, on
+// Windows, has it open at all without sharing writes).
 FileHandle OpenForAppendLocked(const std::string& path);
 
-// Writes all `count` bytes with one write where the system allows. Returns
-// false on a failed or short write.
+// Writes all `count` bytes with one write where the system allows, exactly
+// as given (no line-end translation). Returns false on a failed or short
+// write.
 bool WriteFile(FileHandle file, const void* data, std::size_t count);
 
 // Creates a new, empty file in the directory of `path` with a name of its own

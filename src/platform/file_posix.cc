@@ -30,6 +30,9 @@ bool AsciiEqualIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
+// The descriptor a handle carries.
+int Fd(FileHandle file) { return static_cast<int>(file); }
+
 }  // namespace
 
 std::string ResolveNameCase(const std::string& path) {
@@ -96,32 +99,32 @@ long long ReadFully(std::size_t count, ReadSome readSome) {
 long long ReadFile(FileHandle file, void* buffer, std::size_t count) {
   if (file < 0) return -1;
   char* out = static_cast<char*>(buffer);
-  return ReadFully(count, [&](std::size_t done) { return read(file, out + done, count - done); });
+  return ReadFully(count, [&](std::size_t done) { return read(Fd(file), out + done, count - done); });
 }
 
 long long ReadFileAt(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count) {
   if (file < 0 || offset > static_cast<std::uint64_t>(INT64_MAX) - count) return -1;
   char* out = static_cast<char*>(buffer);
   return ReadFully(count, [&](std::size_t done) {
-    return pread(file, out + done, count - done, static_cast<off_t>(offset + done));
+    return pread(Fd(file), out + done, count - done, static_cast<off_t>(offset + done));
   });
 }
 
 long long SeekFile(FileHandle file, std::uint64_t offset) {
   if (file < 0 || offset > static_cast<std::uint64_t>(INT64_MAX)) return -1;
-  off_t position = lseek(file, static_cast<off_t>(offset), SEEK_SET);
+  off_t position = lseek(Fd(file), static_cast<off_t>(offset), SEEK_SET);
   return position < 0 ? -1 : static_cast<long long>(position);
 }
 
 long long FilePosition(FileHandle file) {
   if (file < 0) return -1;
-  off_t position = lseek(file, 0, SEEK_CUR);
+  off_t position = lseek(Fd(file), 0, SEEK_CUR);
   return position < 0 ? -1 : static_cast<long long>(position);
 }
 
 long long FileLength(FileHandle file) {
   struct stat st;
-  if (file < 0 || fstat(file, &st) != 0) return -1;
+  if (file < 0 || fstat(Fd(file), &st) != 0) return -1;
   return static_cast<long long>(st.st_size);
 }
 
@@ -134,7 +137,7 @@ long long FileSizeByName(const std::string& path) {
 }
 
 void CloseFile(FileHandle file) {
-  if (file >= 0) close(file);
+  if (file >= 0) close(Fd(file));
 }
 
 FileHandle OpenForAppendLocked(const std::string& path) {
@@ -152,7 +155,7 @@ FileHandle OpenForAppendLocked(const std::string& path) {
 
 bool WriteFile(FileHandle file, const void* data, std::size_t count) {
   if (file < 0) return false;
-  return WriteAllToFd(file, std::string_view(static_cast<const char*>(data), count));
+  return WriteAllToFd(Fd(file), std::string_view(static_cast<const char*>(data), count));
 }
 
 FileHandle CreateFileBeside(const std::string& path, std::string* tempPath, std::string* error) {

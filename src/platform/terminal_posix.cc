@@ -1,9 +1,9 @@
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/terminal.h"
@@ -13,7 +13,6 @@ namespace quarvel::platform {
 namespace {
 
 const char* resetBytes = nullptr;
-volatile std::sig_atomic_t* frameFlag = nullptr;
 
 void OnFatalSignal(int signal) {
   if (resetBytes != nullptr) {
@@ -28,13 +27,15 @@ void OnFatalSignal(int signal) {
   raise(signal);
 }
 
-void OnTimer(int) {
-  if (frameFlag != nullptr) *frameFlag = 1;
-}
-
 }  // namespace
 
 bool IsTerminal(int fd) { return isatty(fd) == 1; }
+
+bool IsScreenTerminal(int fd) {
+  if (!IsTerminal(fd)) return false;
+  const char* term = std::getenv("TERM");
+  return term != nullptr && *term != '\0' && std::strcmp(term, "dumb") != 0;
+}
 
 bool TerminalSize(int fd, int* rows, int* columns) {
   struct winsize size;
@@ -59,7 +60,7 @@ bool WriteAllToFd(int fd, std::string_view bytes) {
   return true;
 }
 
-void RestoreTerminalOnSignals(const char* reset) {
+void RestoreTerminalOnInterrupt(const char* reset) {
   resetBytes = reset;
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
@@ -68,19 +69,8 @@ void RestoreTerminalOnSignals(const char* reset) {
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
 
-void StartFrameTimer(int hertz, volatile std::sig_atomic_t* flag) {
-  frameFlag = flag;
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = OnTimer;
-  action.sa_flags = SA_RESTART;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGALRM, &action, nullptr);
-  struct itimerval timer;
-  std::memset(&timer, 0, sizeof timer);
-  timer.it_interval.tv_usec = 1000000 / hertz;
-  timer.it_value.tv_usec = 1000000 / hertz;
-  setitimer(ITIMER_REAL, &timer, nullptr);
-}
+bool TerminalTakesCells() { return false; }
+
+bool WriteConsoleCells(const ConsoleCell*, int, int, int, int, int, bool) { return false; }
 
 }  // namespace quarvel::platform

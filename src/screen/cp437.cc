@@ -43,8 +43,31 @@ constexpr std::string_view kGlyphs[256] = {
     "≡", "±", "≥", "≤", "⌠", "⌡", "÷", "≈", "°", "∙", "·", "√", "ⁿ", "²", "■", " ",
 };
 
+// The code point of a glyph of one to three UTF-8 bytes.
+constexpr char16_t DecodeGlyph(std::string_view utf8) {
+  const unsigned lead = static_cast<unsigned char>(utf8[0]);
+  if (lead < 0x80) return static_cast<char16_t>(lead);
+  unsigned point = lead < 0xE0 ? lead & 0x1F : lead & 0x0F;
+  for (std::size_t i = 1; i < utf8.size(); ++i) point = (point << 6) | (static_cast<unsigned char>(utf8[i]) & 0x3F);
+  return static_cast<char16_t>(point);
+}
+
+struct Utf16Table {
+  char16_t units[256];
+};
+
+constexpr Utf16Table MakeUtf16Table() {
+  Utf16Table table{};
+  for (int code = 0; code < 256; ++code) table.units[code] = DecodeGlyph(kGlyphs[code]);
+  return table;
+}
+
+constexpr Utf16Table kUtf16 = MakeUtf16Table();
+
 }  // namespace
 
 std::string_view Cp437ToUtf8(std::uint8_t code) { return kGlyphs[code]; }
+
+char16_t Cp437ToUtf16(std::uint8_t code) { return kUtf16.units[code]; }
 
 }  // namespace quarvel

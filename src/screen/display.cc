@@ -1,10 +1,13 @@
 #include "screen/display.h"
 
-#include <csignal>
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/terminal.h"
+#include "screen/console_frame.h"
 #include "screen/frame_render.h"
 #include "screen/video_state.h"
 
@@ -13,14 +16,17 @@ namespace quarvel {
 namespace {
 
 constexpr int kFramesPerSecond = 30;
-// What a signal handler writes so that an interrupted run leaves the terminal
-// with plain attributes and a visible cursor.
+constexpr std::int64_t kFrameMilliseconds = 1000 / kFramesPerSecond;
+// What is written on an interruption so that the run leaves a terminal that
+// takes bytes with plain attributes and a visible cursor.
 constexpr const char* kTerminalReset = "\x1b[0m\x1b[?25h";
 
 DisplayMode mode = DisplayMode::kNone;
 bool useColor = true;
 bool framesSent = false;
+bool cellConsole = false;  // the terminal takes cells, not bytes
 std::vector<std::uint16_t> shownCells;  // what the terminal shows now
+std::int64_t nextFrameAt = 0;  // steady milliseconds
 
 void SendFrame() {
   FrameInput input;
@@ -31,25 +37,39 @@ void SendFrame() {
   input.cursorRow = videoState.cursorRow;
   input.cursorColumn = videoState.cursorColumn;
   input.color = useColor;
-  std::string bytes = RenderFrame(input);
-  platform::WriteAllToFd(platform::kStandardOutput, bytes);
+  if (cellConsole) {
+    ConsoleFrame frame = BuildConsoleFrame(input);
+    int cursorRow = std::max(0, std::min(input.cursorRow, input.rows - 1));
+    int cursorColumn = std::max(0, std::min(input.cursorColumn, input.columns - 1));
+    platform::WriteConsoleCells(frame.cells.data(), input.columns, frame.firstRow, frame.lastRow, cursorRow,
+                                cursorColumn, useColor);
+  } else {
+    std::string bytes = RenderFrame(input);
+    platform::WriteAllToFd(platform::kStandardOutput, bytes);
+  }
   shownCells = videoState.cells;
   framesSent = true;
-  frameDueFlag = 0;
+  nextFrameAt = platform::SteadyMilliseconds() + kFrameMilliseconds;
 }
 
 }  // namespace
 
-volatile std::sig_atomic_t frameDueFlag = 0;
+// The check asks every few dozen headers, and the steady clock costs a few
+// nanoseconds to read: it is read on every call.
+bool FrameDue() {
+  if (mode != DisplayMode::kFullScreen) return false;
+  return platform::SteadyMilliseconds() >= nextFrameAt;
+}
 
 void StartDisplay(DisplayMode newMode, bool color) {
   mode = newMode;
   useColor = color;
   framesSent = false;
-  frameDueFlag = 0;
+  cellConsole = false;
+  nextFrameAt = platform::SteadyMilliseconds() + kFrameMilliseconds;
   if (mode == DisplayMode::kFullScreen) {
-    platform::RestoreTerminalOnSignals(kTerminalReset);
-    platform::StartFrameTimer(kFramesPerSecond, &frameDueFlag);
+    platform::RestoreTerminalOnInterrupt(kTerminalReset);
+    cellConsole = platform::TerminalTakesCells();
   }
 }
 

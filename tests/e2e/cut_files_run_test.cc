@@ -1,10 +1,9 @@
 // The built program on files cut short at many lengths: a real header file,
 // a real index file and each configuration file. Every run ends within its
 // time limit with one of the program's own exit codes.
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -73,7 +72,7 @@ TEST(CutFilesRunTest, ConfigurationFilesCutShort) {
   for (const ConfigFile& source : SimpleConfigFiles(areas)) {
     std::string cwd = scratch.File(std::string("cwd-") + source.fileName);
     RemoveTree(cwd);
-    ASSERT_EQ(mkdir(cwd.c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(cwd));
     for (std::size_t length : CoarseLengths(source.bytes.size())) {
       SCOPED_TRACE(std::string(source.fileName) + " cut to " + std::to_string(length));
       ASSERT_TRUE(WriteBytes(cwd + "/" + source.fileName,

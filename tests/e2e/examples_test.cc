@@ -163,7 +163,8 @@ TEST_F(ExamplesTest, CheckingLeavesTheExampleFilesUnchanged) {
 // The committed files are what tools/make_examples writes. make_examples is
 // built beside the program; without it there is nothing to compare.
 TEST_F(ExamplesTest, GeneratorWritesTheCommittedFiles) {
-  fs::path generator = fs::path(QUARVEL_BINARY).parent_path() / "make_examples";
+  // Beside the program, with the same extension (".exe" on Windows).
+  fs::path generator = fs::path(QUARVEL_BINARY).parent_path() / ("make_examples" + fs::path(QUARVEL_BINARY).extension().string());
   if (!fs::exists(generator)) GTEST_SKIP() << generator << " is not built";
   quarvel::testing::TempDir out;
   ProgramResult run = quarvel::testing::RunProgram({generator.string(), out.path()}, {.timeoutSeconds = kRunLimitSeconds});

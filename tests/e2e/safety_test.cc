@@ -3,15 +3,12 @@
 // base or a configuration file changed, and no base or configuration file
 // ever opened for writing. Special files in the place of an area's files or
 // of a configuration file, looping links and very long paths give their
-// message and never a hang. Every run has a hard time limit.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// message and never a hang; so do files that other programs hold open.
+// Every run has a hard time limit.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <string>
@@ -19,6 +16,7 @@
 
 #include "support/config_file_builder.h"
 #include "support/file_snapshot.h"
+#include "support/host.h"
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
 #include "support/sample_bases.h"
@@ -28,7 +26,26 @@
 namespace quarvel::testing {
 namespace {
 
+namespace fs = std::filesystem;
+
 constexpr double kRunLimitSeconds = 20;
+
+// Makes the directory `path`; false when it cannot be made.
+bool MakeDir(const std::string& path) {
+  std::error_code error;
+  return fs::create_directory(path, error);
+}
+
+// Gives `path` exactly the permission bits `mode` (on Windows: read-only
+// unless the owner may write).
+bool SetMode(const std::string& path, fs::perms mode) {
+  std::error_code error;
+  fs::permissions(path, mode, fs::perm_options::replace, error);
+  return !error;
+}
+
+constexpr fs::perms kReadOnlyFile = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+constexpr fs::perms kReadOnlyDir = kReadOnlyFile | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
 
 ProgramResult RunBounded(const std::vector<std::string>& args, const std::string& cwd) {
   ProgramOptions options;
@@ -51,7 +68,7 @@ bool Contains(const std::vector<std::string>& lines, const std::string& text) {
 // program can be seen.
 bool StraceWorks() {
   static const bool works = [] {
-    if (access("/usr/bin/strace", X_OK) != 0) return false;
+    if (HostIsWindows() || !fs::exists("/usr/bin/strace")) return false;
     TempDir dir;
     ProgramResult r = RunProgram({"/usr/bin/strace", "-f", "-o", dir.File("t"), "-e", "trace=open,openat", "/bin/true"},
                                  ProgramOptions{dir.path(), 20, {}, {}});
@@ -102,7 +119,7 @@ class ReadOnlyTest : public ::testing::Test {
 
 TEST_F(ReadOnlyTest, ReadOnlyAreasGiveTheSameFindingsAndStayUnchanged) {
   std::string fixtures = scratch_.File("fixtures");
-  ASSERT_EQ(mkdir(fixtures.c_str(), 0755), 0);
+  ASSERT_TRUE(MakeDir(fixtures));
   std::vector<TestArea> areas = CollectBuiltAndExampleAreas(fixtures);
   // The three example areas and the four built ones.
   ASSERT_GE(areas.size(), 7u);
@@ -123,7 +140,7 @@ void ReadOnlyTest::ExpectSameFindingsFromReadOnlyCopies(const std::vector<TestAr
     std::string writable = scratch_.File("rw-" + area.name);
     std::string readOnly = scratch_.File("ro-" + area.name);
     std::string logDir = scratch_.File("log-" + area.name);
-    for (const std::string& dir : {writable, readOnly, logDir}) ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    for (const std::string& dir : {writable, readOnly, logDir}) ASSERT_TRUE(MakeDir(dir));
     std::string writableBase = InstallArea(area, writable);
     std::string readOnlyBase = InstallArea(area, readOnly);
     ASSERT_FALSE(writableBase.empty());
@@ -131,8 +148,8 @@ void ReadOnlyTest::ExpectSameFindingsFromReadOnlyCopies(const std::vector<TestAr
     ProgramResult reference = RunBounded({"--plain", writableBase}, logDir);
     ASSERT_FALSE(reference.timedOut);
 
-    for (const std::string& name : ListFiles(readOnly)) ASSERT_EQ(chmod((readOnly + "/" + name).c_str(), 0444), 0);
-    ASSERT_EQ(chmod(readOnly.c_str(), 0555), 0);
+    for (const std::string& name : ListFiles(readOnly)) ASSERT_TRUE(SetMode(readOnly + "/" + name, kReadOnlyFile));
+    ASSERT_TRUE(SetMode(readOnly, kReadOnlyDir));
     std::map<std::string, FileSnapshot> before = SnapshotDir(readOnly);
     FileSnapshot dirBefore = TakeSnapshot(readOnly);
     ProgramResult run = RunBounded({"--plain", readOnlyBase}, logDir);
@@ -163,7 +180,7 @@ void ReadOnlyTest::ExpectSameFindingsFromReadOnlyCopies(const std::vector<TestAr
 // directory. They must stay as they are, and only the log is opened to write.
 TEST_F(ReadOnlyTest, ConfigurationFilesAreOnlyRead) {
   std::string areaDir = scratch_.File("areas");
-  ASSERT_EQ(mkdir(areaDir.c_str(), 0755), 0);
+  ASSERT_TRUE(MakeDir(areaDir));
   JamBaseBuilder builder;
   builder.AddMessage(1).AddMessage(2);
   ASSERT_TRUE(builder.WriteTo(areaDir + "/one"));
@@ -171,9 +188,9 @@ TEST_F(ReadOnlyTest, ConfigurationFilesAreOnlyRead) {
   for (const ConfigFile& source : SimpleConfigFiles(areas)) {
     SCOPED_TRACE(source.fileName);
     std::string cwd = scratch_.File(std::string("cwd-") + source.fileName);
-    ASSERT_EQ(mkdir(cwd.c_str(), 0755), 0);
+    ASSERT_TRUE(MakeDir(cwd));
     ASSERT_TRUE(WriteBytes(cwd + "/" + source.fileName, source.bytes));
-    ASSERT_EQ(chmod((cwd + "/" + source.fileName).c_str(), 0444), 0);
+    ASSERT_TRUE(SetMode(cwd + "/" + source.fileName, kReadOnlyFile));
     std::map<std::string, FileSnapshot> before = SnapshotDir(cwd);
     std::map<std::string, FileSnapshot> areasBefore = SnapshotDir(areaDir);
     ProgramResult run = RunBounded({"--plain"}, cwd);
@@ -205,14 +222,19 @@ const char* SpecialName(Special special) {
 }
 
 bool MakeSpecial(Special special, const std::string& path) {
+  std::error_code error;
   switch (special) {
-    case Special::kDirectory: return mkdir(path.c_str(), 0755) == 0;
-    case Special::kFifo: return mkfifo(path.c_str(), 0644) == 0;
-    case Special::kDevZero: return symlink("/dev/zero", path.c_str()) == 0;
-    case Special::kSelfLink: return symlink(path.c_str(), path.c_str()) == 0;
+    case Special::kDirectory: return MakeDir(path);
+    case Special::kFifo: return MakeFifo(path);
+    case Special::kDevZero: fs::create_symlink("/dev/zero", path, error); return !error;
+    case Special::kSelfLink: fs::create_symlink(path, path, error); return !error;
   }
   return false;
 }
+
+// Windows has no FIFOs, no /dev/zero, and links need a privilege there;
+// a directory in the place of a file it has like every system.
+bool HostHas(Special special) { return special == Special::kDirectory || !HostIsWindows(); }
 
 struct SpecialCase {
   Special special;
@@ -226,12 +248,13 @@ class SpecialAreaFileTest : public ::testing::TestWithParam<SpecialCase> {
 
 TEST_P(SpecialAreaFileTest, GivesItsMessageAndTheRunFinishes) {
   const SpecialCase& c = GetParam();
+  if (!HostHas(c.special)) GTEST_SKIP() << "Windows has no " << SpecialName(c.special);
   std::string base = scratch_.File("area");
   JamBaseBuilder builder;
   builder.AddMessage(1).AddMessage(2).AddMessage(3);
   ASSERT_TRUE(builder.WriteTo(base));
   std::string replaced = base + c.extension;
-  ASSERT_EQ(unlink(replaced.c_str()), 0);
+  ASSERT_TRUE(fs::remove(replaced));
   ASSERT_TRUE(MakeSpecial(c.special, replaced));
 
   ProgramResult run = RunBounded({"--plain", base}, scratch_.path());
@@ -272,10 +295,11 @@ class SpecialPathTest : public ::testing::Test {
 };
 
 TEST_F(SpecialPathTest, AreaPathThroughALinkLoopCannotBeOpened) {
+  if (HostIsWindows()) GTEST_SKIP() << "links need a privilege on Windows";
   std::string a = scratch_.File("a");
   std::string b = scratch_.File("b");
-  ASSERT_EQ(symlink(b.c_str(), a.c_str()), 0);
-  ASSERT_EQ(symlink(a.c_str(), b.c_str()), 0);
+  fs::create_symlink(b, a);
+  fs::create_symlink(a, b);
   std::string base = a + "/area";
   ProgramResult run = RunBounded({"--plain", base}, scratch_.path());
   ASSERT_FALSE(run.timedOut);
@@ -303,7 +327,7 @@ TEST_F(SpecialPathTest, AreaAtTheEndOfAPathOf4000CharactersIsChecked) {
   std::string component(200, 'd');
   while (dir.size() + component.size() + 10 < 4000) {
     dir += "/" + component;
-    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    ASSERT_TRUE(MakeDir(dir));
   }
   std::string base = dir + "/";
   while (base.size() < 4000) base += "a";
@@ -326,6 +350,7 @@ class SpecialConfigFileTest : public ::testing::TestWithParam<Special> {
 // Each configuration file is something that cannot be read as a file: none
 // is a source, and the run stops with its fatal message, never waiting.
 TEST_P(SpecialConfigFileTest, NoneIsASourceAndTheRunStops) {
+  if (!HostHas(GetParam())) GTEST_SKIP() << "Windows has no " << SpecialName(GetParam());
   for (const char* name : {"areafile.kv", "fastecho.cfg", "areas.xm"}) {
     ASSERT_TRUE(MakeSpecial(GetParam(), scratch_.File(name))) << name;
   }
@@ -338,8 +363,9 @@ TEST_P(SpecialConfigFileTest, NoneIsASourceAndTheRunStops) {
 // One special file in front of a good xMail area file: the special one is
 // passed over like a missing one and the xMail areas are checked.
 TEST_P(SpecialConfigFileTest, ALaterSourceIsStillRead) {
+  if (!HostHas(GetParam())) GTEST_SKIP() << "Windows has no " << SpecialName(GetParam());
   std::string areaDir = scratch_.File("areas");
-  ASSERT_EQ(mkdir(areaDir.c_str(), 0755), 0);
+  ASSERT_TRUE(MakeDir(areaDir));
   JamBaseBuilder builder;
   builder.AddMessage(1);
   ASSERT_TRUE(builder.WriteTo(areaDir + "/good"));
@@ -363,7 +389,7 @@ class LogSafetyTest : public ::testing::Test {
  protected:
   void SetUp() override {
     areaDir_ = scratch_.File("area");
-    ASSERT_EQ(mkdir(areaDir_.c_str(), 0755), 0);
+    ASSERT_TRUE(MakeDir(areaDir_));
     base_ = areaDir_ + "/faulty";
     JamBaseBuilder builder;
     MessageSpec farText;
@@ -375,7 +401,7 @@ class LogSafetyTest : public ::testing::Test {
 
   std::string Dir(const std::string& name) {
     std::string dir = scratch_.File(name);
-    EXPECT_EQ(mkdir(dir.c_str(), 0755), 0);
+    EXPECT_TRUE(MakeDir(dir));
     return dir;
   }
 
@@ -405,12 +431,14 @@ TEST_F(LogSafetyTest, LogHeldByAnotherRunIsLeftAloneAndNothingIsSaid) {
   std::string cwd = Dir("cwd");
   std::string log = cwd + "/QUARVEL.LOG";
   ASSERT_TRUE(WriteBytes(log, Bytes{'\r', '\n', ' ', ' ', 'x'}));
-  int held = open(log.c_str(), O_WRONLY | O_APPEND);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-  FileSnapshot before = TakeSnapshot(log);
-  ProgramResult run = RunBounded({"--plain", base_}, cwd);
-  close(held);
+  FileSnapshot before;
+  ProgramResult run;
+  {
+    HeldFile held(log, Hold::kLikeARun);
+    ASSERT_TRUE(held.held());
+    before = TakeSnapshot(log);
+    run = RunBounded({"--plain", base_}, cwd);
+  }
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, reference.exitCode);
   EXPECT_EQ(LinesWithoutRunTime(run.out), LinesWithoutRunTime(reference.out));
@@ -424,13 +452,155 @@ TEST_F(LogSafetyTest, LogThatCannotBeCreatedChangesNothingElse) {
 
   std::string cwd = Dir("cwd");
   // Permission bits do not stop every user; a directory in the log's place does.
-  ASSERT_EQ(mkdir((cwd + "/QUARVEL.LOG").c_str(), 0755), 0);
+  ASSERT_TRUE(MakeDir(cwd + "/QUARVEL.LOG"));
   ProgramResult run = RunBounded({"--plain", base_}, cwd);
   ASSERT_FALSE(run.timedOut);
   EXPECT_EQ(run.exitCode, reference.exitCode);
   EXPECT_EQ(LinesWithoutRunTime(run.out), LinesWithoutRunTime(reference.out));
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(ListFiles(cwd + "/QUARVEL.LOG").empty());
+}
+
+// Other programs holding the log. One that keeps writers out (Windows
+// sharing) makes the run go on without its log, as another run does, and
+// the log stays as it was; a viewer that shares the file leaves it to the run.
+TEST_F(LogSafetyTest, LogHeldByAnotherProgram) {
+  ProgramResult reference = RunBounded({"--plain", base_}, Dir("reference"));
+  ASSERT_FALSE(reference.timedOut);
+  const bool windows = HostIsWindows();
+  struct Case {
+    const char* name;
+    Hold hold;
+    bool logged;
+  };
+  const Case cases[] = {
+      {"viewer sharing all", Hold::kReadingSharingAll, true},
+      {"viewer keeping writers out", Hold::kReadingSharingReads, false},
+      {"writer sharing reads", Hold::kWritingSharingReads, !windows},
+      {"exclusive holder", Hold::kExclusive, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string cwd = Dir(std::string("cwd-") + std::to_string(&c - cases));
+    std::string log = cwd + "/QUARVEL.LOG";
+    ASSERT_TRUE(WriteBytes(log, Bytes{'\r', '\n', ' ', ' ', 'x'}));
+    FileSnapshot before = TakeSnapshot(log);
+    ProgramResult run;
+    {
+      HeldFile held(log, c.hold);
+      if (!held.held()) {
+        EXPECT_FALSE(windows) << "Windows can hold a file this way";
+        continue;  // POSIX has no such holder
+      }
+      run = RunBounded({"--plain", base_}, cwd);
+    }
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, reference.exitCode);
+    EXPECT_EQ(LinesWithoutRunTime(run.out), LinesWithoutRunTime(reference.out));
+    EXPECT_EQ(run.err, "");
+    if (c.logged) {
+      std::vector<std::string> texts = LogTexts(ReadFileText(log));
+      ASSERT_GE(texts.size(), 2u);
+      EXPECT_EQ(texts[1], "Begin, QUARVEL");  // after the line that was there
+    } else {
+      EXPECT_EQ(TakeSnapshot(log), before);
+    }
+  }
+}
+
+// A base whose files another program holds open: a tosser writing one of
+// them, or a reader, changes nothing about the check. Only a program that
+// lets nobody else open the file (a Windows sharing mode) keeps it from
+// being read: the header and index files then cannot be opened, while the
+// texts file's size is still known.
+TEST(BaseHeldTest, FilesHeldByAnotherProgram) {
+  TempDir scratch;
+  std::string base = scratch.File("held");
+  JamBaseBuilder builder;
+  MessageSpec farText;
+  farText.msgNum = 3;
+  farText.txtOffset = 5000;
+  builder.AddMessage(1).AddMessage(2).Add(farText).AddMessage(4, true).TextBytes(100);
+  ASSERT_TRUE(builder.WriteTo(base));
+  ProgramResult reference = RunBounded({"--plain", "held"}, scratch.path());
+  ASSERT_FALSE(reference.timedOut);
+  ASSERT_EQ(reference.exitCode, 1);
+  const bool windows = HostIsWindows();
+  struct Case {
+    Hold hold;
+    const char* name;
+  };
+  const Case holds[] = {{Hold::kWritingSharingAll, "writer sharing all"},
+                        {Hold::kWritingSharingReads, "writer sharing reads"},
+                        {Hold::kReadingSharingReads, "reader keeping writers out"},
+                        {Hold::kExclusive, "exclusive holder"}};
+  for (const Case& c : holds) {
+    for (const char* ext : {".JHR", ".JDX", ".JDT"}) {
+      SCOPED_TRACE(std::string(c.name) + " of " + ext);
+      std::map<std::string, FileSnapshot> before = SnapshotDir(scratch.path());
+      before.erase("QUARVEL.LOG");
+      ProgramResult run;
+      {
+        HeldFile held(base + ext, c.hold);
+        if (!held.held()) {
+          EXPECT_FALSE(windows) << "Windows can hold a file this way";
+          continue;  // POSIX has no such holder
+        }
+        run = RunBounded({"--plain", "held"}, scratch.path());
+      }
+      ASSERT_FALSE(run.timedOut);
+      std::vector<std::string> lines = Lines(run.out);
+      if (c.hold == Hold::kExclusive && std::string(ext) != ".JDT") {
+        std::string expected = std::string(ext) == ".JHR" ? "Can't open held.JHR!" : "Can't open held.JDX?!";
+        EXPECT_TRUE(Contains(lines, expected)) << run.out;
+        EXPECT_EQ(run.exitCode, 0);
+      } else {
+        EXPECT_EQ(run.exitCode, reference.exitCode);
+        EXPECT_EQ(LinesWithoutRunTime(run.out), LinesWithoutRunTime(reference.out));
+      }
+      std::map<std::string, FileSnapshot> after = SnapshotDir(scratch.path());
+      after.erase("QUARVEL.LOG");
+      EXPECT_EQ(after, before);
+    }
+  }
+}
+
+// Paths beyond the 260 characters that Windows' plain calls take: a base
+// path given in full and one given relative to a deep current directory
+// (whose full form is what is too long) are both checked. The current
+// directory itself stays below 240 characters, as Windows wants it.
+TEST_F(SpecialPathTest, AreasBeyond260CharactersAreChecked) {
+  std::string dir = scratch_.path();
+  std::string component(60, 'p');
+  while (dir.size() + 1 + component.size() < 240) {
+    dir += "/" + component;
+    ASSERT_TRUE(MakeDir(dir));
+  }
+  std::string deep = dir + "/" + component;
+  ASSERT_TRUE(MakeDir(deep));
+  JamBaseBuilder builder;
+  builder.AddMessage(1).AddMessage(2).AddMessage(3, true);
+  ASSERT_TRUE(builder.WriteTo(deep + "/area"));
+  struct Case {
+    std::string base;
+    std::string cwd;
+  };
+  const Case cases[] = {
+      {deep + "/area", scratch_.path()},  // in full
+      {component + "/area", dir},         // relative: short itself, its full form is not
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    ASSERT_GT(c.cwd.size() + 1 + c.base.size(), 260u);
+    ProgramResult run = RunBounded({"--plain", c.base}, c.cwd);
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.exitCode, 0) << run.out;
+    std::vector<std::string> lines = Lines(run.out);
+    EXPECT_TRUE(Contains(lines, "Now working on: " + c.base)) << run.out;
+    EXPECT_TRUE(Contains(lines, "Headers scanned : 3")) << run.out;
+    EXPECT_TRUE(Contains(lines, "Headers deleted : 1")) << run.out;
+    EXPECT_EQ(LogTexts(ReadFileText(c.cwd + "/QUARVEL.LOG")).at(0), "Begin, QUARVEL");
+  }
 }
 
 }  // namespace

@@ -1,9 +1,5 @@
 // The built program run on real files in a temporary directory: what it
 // prints in line mode, what it logs, and its exit code.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/config_file_builder.h"
+#include "support/host.h"
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
 #include "support/sample_bases.h"
@@ -130,6 +128,38 @@ TEST_F(SingleAreaRunTest, TrailingBackslashesAreTrimmedOnce) {
   }
 }
 
+// Names outside ASCII, given as UTF-8 on the command line and in each
+// configuration file (on Windows they become UTF-16 names): the files are
+// found, and the name is shown as it was given.
+TEST_F(SingleAreaRunTest, NamesOutsideAsciiAreFound) {
+  namespace fs = std::filesystem;
+  const std::string name = "J\xC3\xA4rvi-\xD0\x9F\xD0\xBE\xD1\x87\xD1\x82\xD0\xB0";  // Järvi-Почта
+  const fs::path utf8Name(std::u8string(name.begin(), name.end()));
+  WriteTidyArea("area");
+  fs::create_directory(fs::path(dir_.path()) / utf8Name);
+  for (const char* ext : {".JHR", ".JDX", ".JDT"}) {
+    fs::rename(dir_.File(std::string("area") + ext), fs::path(dir_.path()) / utf8Name / (utf8Name.u8string() + fs::path(ext).u8string()));
+  }
+  const std::string base = name + "/" + name;
+  ProgramResult result = Run({"--plain", base});
+  EXPECT_EQ(result.exitCode, 0);
+  Lines_ lines = Lines(result.out);
+  ASSERT_EQ(lines.size(), 8u) << result.out;
+  EXPECT_EQ(lines[0], "Now working on: " + base);
+  EXPECT_EQ(Lines_(lines.begin() + 2, lines.end()), TotalsLines(3, 2, 1, 0, 1, 0));
+
+  for (const ConfigFile& source : SimpleConfigFiles({{"J\xC3\xA4RVI", base, true}})) {
+    SCOPED_TRACE(source.fileName);
+    ASSERT_TRUE(WriteBytes(dir_.File(source.fileName), source.bytes));
+    result = Run({"--plain"});
+    fs::remove(dir_.File(source.fileName));
+    EXPECT_EQ(result.exitCode, 0) << result.out;
+    lines = Lines(result.out);
+    ASSERT_GE(lines.size(), 6u) << result.out;
+    EXPECT_EQ(Lines_(lines.end() - 6, lines.end()), TotalsLines(3, 2, 1, 0, 1, 0)) << result.out;
+  }
+}
+
 TEST_F(SingleAreaRunTest, LowerCaseExtensionsAreFound) {
   JamBaseBuilder builder;
   builder.AddMessage(1).AddMessage(2);
@@ -171,6 +201,7 @@ TEST_F(SingleAreaRunTest, ExhaustedHeapIsAFatalStopThatIsLogged) {
 #ifdef QUARVEL_SANITIZED
   GTEST_SKIP() << "address space limits do not work with the sanitizers";
 #endif
+  if (HostIsWindows()) GTEST_SKIP() << "the address space is limited with the POSIX shell's ulimit";
   JamBaseBuilder builder;
   builder.AddMessage(1).AddMessage(2);
   ASSERT_TRUE(builder.WriteTo(dir_.File("huge")));
@@ -216,14 +247,14 @@ TEST_F(SingleAreaRunTest, HelpAndVersion) {
 TEST_F(SingleAreaRunTest, SecondRunWhileTheLogIsHeldRunsWithoutALog) {
   WriteTidyArea("area");
   std::string logPath = dir_.File("QUARVEL.LOG");
-  int held = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
-  ASSERT_GE(held, 0);
-  ASSERT_EQ(flock(held, LOCK_EX | LOCK_NB), 0);
-  ProgramResult result = Run({"--plain", "area"});
-  EXPECT_EQ(result.exitCode, 0);
-  EXPECT_EQ(Lines(result.out).size(), 8u);  // nothing said about the log
-  EXPECT_EQ(Log(), "");
-  close(held);
+  {
+    HeldFile held(logPath, Hold::kLikeARun);
+    ASSERT_TRUE(held.held());
+    ProgramResult result = Run({"--plain", "area"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(Lines(result.out).size(), 8u);  // nothing said about the log
+    EXPECT_EQ(Log(), "");
+  }
   Run({"--plain", "area"});
   EXPECT_EQ(LogTexts(Log()).front(), "Begin, QUARVEL");
 }

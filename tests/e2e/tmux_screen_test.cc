@@ -3,18 +3,19 @@
 // as text, as text with colours, and with the cursor position. Skipped when
 // tmux is not installed.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/host.h"
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
+#include "support/temp_dir.h"
 
 namespace quarvel {
 namespace {
@@ -115,18 +116,18 @@ std::vector<std::vector<ScreenCell>> ParseColouredCapture(const std::string& tex
 class TmuxScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (testing::HostIsWindows()) GTEST_SKIP() << "tmux runs on POSIX; the Windows console is tested there through Wine";
     int status = 0;
     Capture("command -v tmux >/dev/null 2>&1", &status);
     if (status != 0) GTEST_SKIP() << "tmux is not installed";
-    char pattern[] = "/tmp/qvtmuxXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    // Under /tmp: the socket's path must stay short.
+    tempDir_ = std::make_unique<testing::TempDir>("/tmp");
+    dir_ = tempDir_->path();
     socket_ = dir_ + "/tmux.sock";
   }
 
   void TearDown() override {
     if (!socket_.empty()) Tmux("kill-server");
-    if (!dir_.empty()) Capture("rm -rf " + ShellQuote(dir_));
   }
 
   std::string Tmux(const std::string& arguments) {
@@ -136,12 +137,13 @@ class TmuxScreenTest : public ::testing::Test {
   // Starts the program on `basePath` (relative to the temp dir) in a session
   // of `columns` x `rows` and waits, at most about ten seconds, until it has
   // ended and its last message is on the screen. Returns its exit code, or
-  // -1 when it did not end in time.
-  int RunInTerminal(int columns, int rows, const std::string& basePath, const std::string& term = "xterm-256color") {
+  // -1 when it did not end in time. `program` is the shell words that start
+  // the program (this build's, unless given).
+  int RunInTerminal(int columns, int rows, const std::string& basePath, const std::string& term = "xterm-256color",
+                    const std::string& program = ShellQuote(QUARVEL_BINARY)) {
     std::string rcFile = dir_ + "/rc";
-    std::string inner = "cd " + ShellQuote(dir_) + " && env -u NO_COLOR TERM=" + term + " " +
-                        ShellQuote(QUARVEL_BINARY) + " " + ShellQuote(basePath) + "; echo $? > " +
-                        ShellQuote(rcFile) + "; exec sleep 60";
+    std::string inner = "cd " + ShellQuote(dir_) + " && env -u NO_COLOR TERM=" + term + " " + program + " " +
+                        ShellQuote(basePath) + "; echo $? > " + ShellQuote(rcFile) + "; exec sleep 60";
     Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
          ShellQuote("sh -c " + ShellQuote(inner)));
     for (int attempt = 0; attempt < 200; ++attempt) {
@@ -172,6 +174,7 @@ class TmuxScreenTest : public ::testing::Test {
   std::vector<std::string> ScreenLines() { return testing::Lines(Tmux("capture-pane -p")); }
   std::string Cursor() { return RightTrimmed(testing::Lines(Tmux("display -p '#{cursor_x} #{cursor_y}'")).at(0)); }
 
+  std::unique_ptr<testing::TempDir> tempDir_;
   std::string dir_;
   std::string socket_;
 };
@@ -282,6 +285,80 @@ TEST_F(TmuxScreenTest, SmallOrDumbTerminalsGetLines) {
     ASSERT_EQ(RunInTerminal(c.columns, c.rows, "DUPES", c.term), 1);
     std::vector<std::string> lines = ScreenLines();
     ASSERT_FALSE(lines.empty());
+    std::string screen = Tmux("capture-pane -p");
+    EXPECT_EQ(screen.find("┌"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Headers scanned : 4"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Areas corrupt  : 1"), std::string::npos) << screen;
+    Tmux("kill-server");
+    std::remove((dir_ + "/rc").c_str());
+  }
+}
+
+// The Windows build in the same terminal, through Wine: its console draws
+// the frame's cells with WriteConsoleOutputW, and the pane must then hold
+// the same text, the same cursor and the same colours as this build's
+// screen. Wine's console writes light grey and black, the PC's defaults, as
+// the terminal's default colours; they are compared as such. Small
+// consoles get plain lines. Runs where QUARVEL_WINE_EXE names a built
+// quarvel.exe and wine is installed (.ci/windows); skipped elsewhere.
+TEST_F(TmuxScreenTest, WineConsoleShowsTheSameScreen) {
+  const char* exe = std::getenv("QUARVEL_WINE_EXE");
+  if (exe == nullptr || *exe == '\0') GTEST_SKIP() << "QUARVEL_WINE_EXE does not name a built quarvel.exe";
+  int status = 0;
+  std::string wine = RightTrimmed(Capture("command -v wine", &status));
+  if (status != 0 || wine.empty()) GTEST_SKIP() << "wine is not installed";
+  if (!wine.empty() && wine.back() == '\n') wine.pop_back();
+  const std::string program = "env WINEDEBUG=-all " + ShellQuote(wine) + " " + ShellQuote(exe);
+  MakeBaseWithDuplicates();
+
+  // Blanks at the end of a row are dropped: Wine's console may clear the
+  // rest of a row rather than write its blanks, and tmux gives no cells for
+  // that.
+  auto normalised = [](std::vector<std::vector<ScreenCell>> cells) {
+    for (auto& row : cells) {
+      while (!row.empty() && row.back().glyph == " ") row.pop_back();
+      for (ScreenCell& cell : row) {
+        if (cell.foreground == 39) cell.foreground = 37;
+        if (cell.background == 49) cell.background = 40;
+      }
+    }
+    return cells;
+  };
+  for (const auto& [columns, rows] : {std::pair{80, 25}, std::pair{100, 50}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    ASSERT_EQ(RunInTerminal(columns, rows, "DUPES"), 1);
+    std::vector<std::string> nativeLines = ScreenLines();
+    std::string nativeCursor = Cursor();
+    auto nativeCells = normalised(ParseColouredCapture(Tmux("capture-pane -e -p")));
+    Tmux("kill-server");
+    std::remove((dir_ + "/rc").c_str());
+
+    ASSERT_EQ(RunInTerminal(columns, rows, "DUPES", "xterm-256color", program), 1);
+    std::vector<std::string> wineLines = ScreenLines();
+    ExpectScreen(wineLines, rows);
+    EXPECT_EQ(wineLines, nativeLines);
+    EXPECT_EQ(Cursor(), nativeCursor);
+    auto wineCells = normalised(ParseColouredCapture(Tmux("capture-pane -e -p")));
+    ExpectColours(wineCells);
+    ASSERT_EQ(wineCells.size(), nativeCells.size());
+    for (std::size_t row = 0; row < wineCells.size(); ++row) {
+      ASSERT_EQ(wineCells[row].size(), nativeCells[row].size()) << "row " << row;
+      for (std::size_t column = 0; column < wineCells[row].size(); ++column) {
+        const ScreenCell& a = wineCells[row][column];
+        const ScreenCell& b = nativeCells[row][column];
+        EXPECT_TRUE(a.glyph == b.glyph && a.foreground == b.foreground && a.background == b.background)
+            << row << "," << column << ": " << a.glyph << " " << a.foreground << "/" << a.background << " against "
+            << b.glyph << " " << b.foreground << "/" << b.background;
+      }
+    }
+    Tmux("kill-server");
+    std::remove((dir_ + "/rc").c_str());
+  }
+
+  // Too small a console: plain lines, whatever TERM says.
+  for (const auto& [columns, rows] : {std::pair{79, 25}, std::pair{80, 18}}) {
+    SCOPED_TRACE(std::to_string(columns) + "x" + std::to_string(rows));
+    ASSERT_EQ(RunInTerminal(columns, rows, "DUPES", "xterm-256color", program), 1);
     std::string screen = Tmux("capture-pane -p");
     EXPECT_EQ(screen.find("┌"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Headers scanned : 4"), std::string::npos) << screen;

@@ -14,6 +14,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -24,6 +25,7 @@
 #include "jam/jam_format.h"
 #include "support/file_snapshot.h"
 #include "support/find_program.h"
+#include "support/host.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -132,6 +134,9 @@ std::vector<std::string> Inconsistencies(const StoredBase& base) {
 class TosserPeerTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    if (HostIsWindows()) {
+      GTEST_SKIP() << "CrashMail comes from Debian here: a POSIX program that the Windows tests cannot start";
+    }
     crashmail_ = FindInPath("crashmail");
     crashwrite_ = FindInPath("crashwrite");
     crashmaint_ = FindInPath("crashmaint");
@@ -139,7 +144,7 @@ class TosserPeerTest : public ::testing::Test {
       GTEST_SKIP() << "crashmail and crashwrite (Debian package crashmail) are not installed";
     }
     for (const char* sub : {"inbound", "outbound", "tmp", "packets", "msg", "texts"}) {
-      ASSERT_EQ(mkdir(dir_.File(sub).c_str(), 0755), 0) << sub;
+      ASSERT_TRUE(std::filesystem::create_directory(dir_.File(sub))) << sub;
     }
     WriteConfig();
   }
@@ -265,7 +270,7 @@ class TosserPeerTest : public ::testing::Test {
     }
     EXPECT_EQ(logged, logExpected);
     EXPECT_TRUE(SnapshotBases() == before) << "a base in msg/ changed while " << basePath << " was checked";
-    unlink(dir_.File("QUARVEL.LOG").c_str());
+    std::filesystem::remove(dir_.File("QUARVEL.LOG"));
   }
 
   TempDir dir_;

@@ -2,19 +2,18 @@
 // and index records to a large area, or cuts its header file short, during
 // the check. The run must end by itself, with a verdict (0 or 1), without a
 // crash and within a hard time limit.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "jam/jam_format.h"
 #include "support/file_snapshot.h"
+#include "support/host.h"
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -68,8 +67,11 @@ class WriterAtWorkTest : public ::testing::Test {
 
 TEST_F(WriterAtWorkTest, HeadersAppendedDuringTheRun) {
   ProgramResult run = RunBeside([this] {
-    int jhr = open((base_ + ".JHR").c_str(), O_WRONLY | O_APPEND);
-    int jdx = open((base_ + ".JDX").c_str(), O_WRONLY | O_APPEND);
+    // Held open for writing, sharing reading and writing, as a tosser would.
+    HeldFile jhr(base_ + ".JHR", Hold::kWritingSharingAll);
+    HeldFile jdx(base_ + ".JDX", Hold::kWritingSharingAll);
+    ASSERT_TRUE(jhr.held());
+    ASSERT_TRUE(jdx.held());
     std::uint64_t offset = jhrSize_;
     std::uint32_t number = kMessages + 1;
     // A bounded amount, in small pieces, the way a tosser writes.
@@ -77,14 +79,12 @@ TEST_F(WriterAtWorkTest, HeadersAppendedDuringTheRun) {
       Bytes headers;
       Bytes records;
       AppendHeaders(headers, records, number, 100, offset);
-      ASSERT_EQ(write(jhr, headers.data(), headers.size()), static_cast<ssize_t>(headers.size()));
-      ASSERT_EQ(write(jdx, records.data(), records.size()), static_cast<ssize_t>(records.size()));
+      ASSERT_TRUE(jhr.Append(headers));
+      ASSERT_TRUE(jdx.Append(records));
       offset += headers.size();
       number += 100;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    close(jhr);
-    close(jdx);
   });
   ASSERT_FALSE(run.timedOut);
   EXPECT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << "\n" << run.err;
@@ -97,7 +97,9 @@ TEST_F(WriterAtWorkTest, HeaderFileCutShortDuringTheRun) {
     // Cut to ever shorter lengths, some in the middle of a header.
     for (std::size_t length : {jhrSize_ - 7, jhrSize_ / 2 + 31, jhrSize_ / 4, std::size_t{5000}, std::size_t{1000}}) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      ASSERT_EQ(truncate(jhr.c_str(), static_cast<off_t>(length)), 0);
+      std::error_code error;
+      std::filesystem::resize_file(jhr, length, error);
+      ASSERT_FALSE(error) << error.message();
     }
   });
   ASSERT_FALSE(run.timedOut);

@@ -3,9 +3,9 @@
 // (or stop the way a fatal stop does), and never find more headers than the
 // file gives.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -169,7 +169,7 @@ TEST_F(TruncationTest, LargeRealBaseCutAroundChunkBoundaries) {
   ASSERT_TRUE(CopyFileBytes(samples + "/BLOG-MTW.jdx", base + ".JDX"));
   // The texts are not among the samples; a file of their length stands in.
   ASSERT_TRUE(WriteBytes(base + ".JDT", Bytes()));
-  ASSERT_EQ(truncate((base + ".JDT").c_str(), 11727327), 0);
+  std::filesystem::resize_file(base + ".JDT", 11727327);
   std::vector<std::uint64_t> offsets = HeaderOffsets(full);
   std::vector<std::size_t> lengths;
   for (std::size_t chunk = 1; chunk <= 3; ++chunk) {

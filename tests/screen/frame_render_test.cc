@@ -4,10 +4,9 @@
 #include "screen/frame_render.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +14,8 @@
 #include "screen/display.h"
 #include "screen/text_screen.h"
 #include "screen/video_state.h"
+#include "support/host.h"
+#include "support/run_program.h"
 
 namespace quarvel {
 namespace {
@@ -174,16 +175,12 @@ TEST(RenderFrameTest, APreviousFrameOfAnotherSizeIsRedrawn) {
 }
 
 // The presenter end to end: a child process with a pipe on standard output
-// sends two frames; the second carries only the cell that changed.
+// sends two frames; the second carries only the cell that changed. The child
+// is this test binary again, running this test with kPresenterChild set.
+constexpr const char* kPresenterChild = "QUARVEL_PRESENTER_CHILD";
+
 TEST(PresenterTest, SecondFrameThroughAPipeHoldsOnlyTheChange) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(fds[0]);
-    dup2(fds[1], 1);
-    close(fds[1]);
+  if (std::getenv(kPresenterChild) != nullptr) {
     InitVideoWithSize(25, 80);
     StartDisplay(DisplayMode::kFullScreen, true);
     PutText(0, 0, 7, "hello");
@@ -191,18 +188,17 @@ TEST(PresenterTest, SecondFrameThroughAPipeHoldsOnlyTheChange) {
     PutText(5, 10, 0x1E, "Z");
     SetCursor(1, 22);
     PresentFinalFrame();
-    _exit(0);
+    std::_Exit(0);
   }
-  close(fds[1]);
-  std::string output;
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(fds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
-  close(fds[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  testing::ProgramResult child =
+      testing::RunProgram({testing::SelfPath(), "--gtest_filter=PresenterTest.SecondFrameThroughAPipeHoldsOnlyTheChange"},
+                          {.timeoutSeconds = 60, .env = {{kPresenterChild, "1"}}});
+  ASSERT_FALSE(child.timedOut);
+  EXPECT_EQ(child.exitCode, 0) << child.err;
+  // The test framework's own lines come before the first frame.
+  std::size_t first = child.out.find(kHideCursor);
+  ASSERT_NE(first, std::string::npos) << child.out;
+  std::string output = child.out.substr(first);
 
   std::size_t second = output.find(kHideCursor, 1);
   ASSERT_NE(second, std::string::npos) << output;

@@ -1,11 +1,12 @@
 #include "support/file_snapshot.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
+
+#include "support/host.h"
 
 namespace quarvel::testing {
 
@@ -20,13 +21,13 @@ bool CopyFileBytes(const std::string& from, const std::string& to) {
 
 FileSnapshot TakeSnapshot(const std::string& path) {
   FileSnapshot snapshot;
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0) return snapshot;
+  FileStatus status = StatusOf(path);
+  if (!status.exists) return snapshot;
   snapshot.exists = true;
-  snapshot.mode = st.st_mode;
-  snapshot.mtimeNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-  snapshot.ctimeNanoseconds = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-  if (S_ISREG(st.st_mode)) {
+  snapshot.mode = status.mode;
+  snapshot.mtimeNanoseconds = status.mtimeNanoseconds;
+  snapshot.ctimeNanoseconds = status.ctimeNanoseconds;
+  if (status.isRegular) {
     std::ifstream in(path, std::ios::binary);
     snapshot.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
@@ -35,16 +36,11 @@ FileSnapshot TakeSnapshot(const std::string& path) {
 
 std::vector<std::string> ListFiles(const std::string& dir) {
   std::vector<std::string> names;
-  DIR* handle = opendir(dir.c_str());
-  if (handle == nullptr) return names;
-  while (struct dirent* entry = readdir(handle)) {
-    std::string name = entry->d_name;
-    struct stat st;
-    if (name != "." && name != ".." && lstat((dir + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      names.push_back(name);
-    }
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
+    std::string name = it->path().filename().string();
+    if (StatusOf(dir + "/" + name).isRegular) names.push_back(name);
   }
-  closedir(handle);
   std::sort(names.begin(), names.end());
   return names;
 }

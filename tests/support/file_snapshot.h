@@ -13,8 +13,9 @@ namespace quarvel::testing {
 // Copies one file's bytes. Returns false on failure.
 bool CopyFileBytes(const std::string& from, const std::string& to);
 
-// The bytes (all of them), size, mode and modification time of a file as
-// lstat and a read see them; equal snapshots mean nothing was changed.
+// The bytes (all of them), size, mode and modification and change times of
+// a file as StatusOf (the entry itself) and a read see them; equal snapshots
+// mean nothing was changed.
 struct FileSnapshot {
   bool exists = false;
   std::vector<std::uint8_t> bytes;

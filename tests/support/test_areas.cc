@@ -1,10 +1,9 @@
 #include "support/test_areas.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
+#include <filesystem>
 #include <map>
+#include <system_error>
 
 #include "support/file_snapshot.h"
 #include "support/jam_base_builder.h"
@@ -66,21 +65,15 @@ std::vector<TestArea> CollectSampleAreas() {
 std::vector<TestArea> CollectBuiltAndExampleAreas(const std::string& fixtureDir) {
   std::vector<TestArea> areas;
   std::string examples = std::string(QUARVEL_SOURCE_DIR) + "/examples";
-  struct stat st;
-  if (stat(examples.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+  std::error_code error;
+  if (std::filesystem::is_directory(examples, error)) {
     AddAreasOf(examples, "example-", areas);
-    if (DIR* dir = opendir(examples.c_str())) {
-      std::vector<std::string> subdirs;
-      while (struct dirent* entry = readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != ".." && stat((examples + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-          subdirs.push_back(name);
-        }
-      }
-      closedir(dir);
-      std::sort(subdirs.begin(), subdirs.end());
-      for (const std::string& sub : subdirs) AddAreasOf(examples + "/" + sub, "example-" + sub + "-", areas);
+    std::vector<std::string> subdirs;
+    for (std::filesystem::directory_iterator it(examples, error), end; !error && it != end; it.increment(error)) {
+      if (it->is_directory(error)) subdirs.push_back(it->path().filename().string());
     }
+    std::sort(subdirs.begin(), subdirs.end());
+    for (const std::string& sub : subdirs) AddAreasOf(examples + "/" + sub, "example-" + sub + "-", areas);
   }
 
   JamBaseBuilder clean;
