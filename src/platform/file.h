@@ -22,7 +22,8 @@ constexpr FileHandle kNoFile = -1;
 // Returns `path` when it names an existing entry; otherwise the path with its
 // last component replaced by the first entry (in byte order) of the same
 // directory whose name equals it ignoring ASCII case; otherwise `path`. On
-// Windows, where names never differ only in case, always `path`.
+// Windows, which finds names in any case itself, the last component as the
+// directory spells it when the entry exists; otherwise `path`.
 std::string ResolveNameCase(const std::string& path);
 
 // Opens a regular file read-only (binary, not inherited by child processes),

@@ -78,7 +78,18 @@ std::string LastErrorText() {
 
 }  // namespace
 
-std::string ResolveNameCase(const std::string& path) { return path; }
+// Windows finds a name in any letter case itself; what is asked here is the
+// name as the directory holds it, which is what a report names.
+std::string ResolveNameCase(const std::string& path) {
+  if (path.empty() || path.find_first_of("*?") != std::string::npos) return path;
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(WidePath(path).c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return path;
+  FindClose(search);
+  std::string::size_type slash = path.find_last_of("/\\");
+  std::string directory = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+  return directory + Utf8FromWide(found.cFileName);
+}
 
 FileHandle OpenForReading(const std::string& path) {
   HANDLE handle = OpenRegular(path, GENERIC_READ);

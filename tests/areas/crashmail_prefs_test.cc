@@ -9,6 +9,7 @@
 
 #include "areas/area_sources.h"
 #include "support/drain_areas.h"
+#include "support/host.h"
 #include "support/run_program.h"
 #include "support/source_files.h"
 #include "support/temp_dir.h"
@@ -120,6 +121,7 @@ TEST(CrashMailPrefsReaderTest, MissingFileIsNotOpened) {
 // The example prefs of Debian's crashmail package: a netmail area, the bad
 // area, a DEFAULT_A template and two echo areas, all JAM.
 TEST(CrashMailPrefsReaderTest, DebiansExamplePrefsListsItsJamAreas) {
+  if (HostIsWindows()) GTEST_SKIP() << "Debian's example prefs come with Debian's crashmail package";
   const std::string example = "/usr/share/doc/crashmail/example.prefs.gz";
   if (!std::filesystem::exists(example)) {
     GTEST_SKIP() << example << " is not installed (Debian package crashmail)";

@@ -15,6 +15,7 @@
 #include "areas/area_sources.h"
 #include "areas/directory_lister.h"
 #include "support/drain_areas.h"
+#include "support/host.h"
 #include "support/source_files.h"
 #include "support/temp_dir.h"
 
@@ -48,18 +49,23 @@ TEST(DirectoryScanTest, EveryHeaderFileInAnyCaseIsAnAreaSortedByPath) {
   TempDir dir;
   for (const char* name : {"zeta.jhr", "zeta.jdx", "zeta.jdt", "Alpha.JHR", "mixed.JhR", "echo/b.jhr", "echo/a.jhr",
                            "echo/a.jdt", "echo/deep/er/x.Jhr", ".hidden/h.jhr", "a.b.jhr", "notes.txt", "squish.sqd",
-                           "net.jhr.bak", "jhr", ".jhr", "echo/A.JHR"}) {
+                           "net.jhr.bak", "jhr", ".jhr"}) {
     Touch(dir, name);
   }
-  ASSERT_EQ(mkdir(dir.File("empty").c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(dir.File("folder.jhr").c_str(), 0755), 0);  // a directory is no base
+  // Names that differ only in case are two bases where the file system
+  // keeps them apart; on Windows they are one name.
+  const bool caseApart = !HostIsWindows();
+  if (caseApart) Touch(dir, "echo/A.JHR");
+  ASSERT_TRUE(std::filesystem::create_directory(dir.File("empty")));
+  ASSERT_TRUE(std::filesystem::create_directory(dir.File("folder.jhr")));  // a directory is no base
   ScanResult result = Scan(dir.path());
   ASSERT_TRUE(result.opened);
   const std::string d = dir.path() + "/";
-  const std::vector<TakenArea> expected = {
+  std::vector<TakenArea> expected = {
       {".hidden/h", d + ".hidden/h"}, {"Alpha", d + "Alpha"},       {"a.b", d + "a.b"},
-      {"echo/A", d + "echo/A"},       {"echo/a", d + "echo/a"},     {"echo/b", d + "echo/b"},
+      {"echo/a", d + "echo/a"},       {"echo/b", d + "echo/b"},
       {"echo/deep/er/x", d + "echo/deep/er/x"}, {"mixed", d + "mixed"}, {"zeta", d + "zeta"}};
+  if (caseApart) expected.insert(expected.begin() + 3, {"echo/A", d + "echo/A"});
   EXPECT_EQ(result.areas, expected);
   EXPECT_EQ(result.messages, std::vector<std::string>{"Scanning " + dir.path() + " for JAM bases.."});
 }
@@ -73,6 +79,7 @@ TEST(DirectoryScanTest, TwoCasesOfOneHeaderNameAreOneArea) {
 }
 
 TEST(DirectoryScanTest, NamesBelowTheDirectoryAreJoinedWithASlashWhateverTheyEndIn) {
+  if (HostIsWindows()) GTEST_SKIP() << "on Windows a backslash separates names and cannot end one";
   TempDir dir;
   Touch(dir, "dos\\/net.jhr");  // a directory named "dos\" (a POSIX name may end in a backslash)
   Touch(dir, "top.jhr");
@@ -84,6 +91,7 @@ TEST(DirectoryScanTest, NamesBelowTheDirectoryAreJoinedWithASlashWhateverTheyEnd
 }
 
 TEST(DirectoryScanTest, LinksToDirectoriesAreNotFollowedSoALoopEnds) {
+  if (HostIsWindows()) GTEST_SKIP() << "symbolic links need rights on Windows (and Wine has none)";
   TempDir dir;
   Touch(dir, "msg/net.jhr");
   Touch(dir, "other/far.jhr");

@@ -13,6 +13,7 @@
 
 #include "areas/area_sources.h"
 #include "support/drain_areas.h"
+#include "support/host.h"
 #include "support/source_files.h"
 #include "support/temp_dir.h"
 
@@ -389,6 +390,7 @@ TEST(FidoconfigReaderTest, ConfigdirIsTheMainFilesDirectoryAndOsIsGiven) {
 }
 
 TEST(FidoconfigReaderTest, AFileIncludedThroughALinkIsStillIncludedOnce) {
+  if (HostIsWindows()) GTEST_SKIP() << "symbolic links need rights on Windows (and Wine has none)";
   TempDir dir;
   ASSERT_TRUE(WriteTextFiles(dir.path(), {{"config", "include areas\ninclude same\n"},
                                           {"areas", "EchoArea A /m/a -b jam\ninclude config-link\n"}}));

@@ -15,6 +15,7 @@
 
 #include "support/config_file_builder.h"
 #include "support/file_snapshot.h"
+#include "support/host.h"
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
 #include "support/source_files.h"
@@ -116,6 +117,7 @@ TEST_F(AreaSourcesTest, SeveralBasePathsAreCheckedInOrderWithAndWithoutExtension
 }
 
 TEST_F(AreaSourcesTest, ScanChecksEveryBaseUnderTheDirectorySortedAndSkipsLinkedDirectories) {
+  if (HostIsWindows()) GTEST_SKIP() << "symbolic links need rights on Windows (and Wine has none)";
   MakeBase("msg/zeta", 1);
   MakeBase("msg/Alpha", 2, "jhr");
   MakeBase("msg/echo/mixed", 1, "Jhr");
@@ -138,8 +140,9 @@ TEST_F(AreaSourcesTest, ScanChecksEveryBaseUnderTheDirectorySortedAndSkipsLinked
 // As root every directory can be read, so the program runs as nobody for
 // this; without setpriv (util-linux) a root run cannot show it.
 TEST_F(AreaSourcesTest, ScanPassesOverADirectoryItCannotRead) {
+  if (HostIsWindows()) GTEST_SKIP() << "Windows has no owner permission bits that keep a directory from its owner";
   std::vector<std::string> prefix;
-  if (geteuid() == 0) {
+  if (RunningAsRoot()) {
     if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "running as root and /usr/bin/setpriv is missing";
     prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
@@ -181,7 +184,7 @@ TEST_F(AreaSourcesTest, FidoconfigFromTheEnvironmentWithARelativeInclude) {
         "EchoArea RELATIVE msgbase -b jam\n");
   Write("etc/areas",
         "EchoArea FIDO.TEST [msgbase]/fido.test 2:5020/1\n"
-        "if [OS]==UNIX\n"
+        "if [OS]==" + std::string(HostIsWindows() ? "WIN" : "UNIX") + "\n"
         "EchoArea BROKEN [msgbase]/broken\n"
         "endif\n");
   const std::vector<std::string> expected = {
@@ -311,7 +314,7 @@ TEST_F(AreaSourcesTest, SourceThatCannotBeOpenedStopsTheRunBeforeAnyArea) {
 TEST_F(AreaSourcesTest, SourcesWithoutJamAreasAreFatalAsBefore) {
   Write("cm.prefs", "AREA MSGONLY 2:200/1 MSG msg/msgonly\n");
   Write("config", "EchoArea SQUISH /msg/squish\n");
-  ASSERT_EQ(mkdir(dir_.File("empty").c_str(), 0755), 0);
+  ASSERT_TRUE(fs::create_directory(dir_.File("empty")));
   Run run = RunIn({"--crashmail-prefs=cm.prefs", "--fidoconfig=config", "--scan=empty"});
   EXPECT_EQ(run.exitCode, 254);
   const std::vector<std::string> expected = {"Reading CrashMail prefs cm.prefs..", "Reading fidoconfig config..",

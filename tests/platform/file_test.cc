@@ -25,8 +25,8 @@ class FileTest : public ::testing::Test {
 
 TEST_F(FileTest, NameThatDiffersOnlyInCaseIsFound) {
   Make("fido.jhr", 10);
-  // Windows finds the name by itself; the name is left as it is.
-  EXPECT_EQ(platform::ResolveNameCase(dir_.File("fido.JHR")), dir_.File(HostIsWindows() ? "fido.JHR" : "fido.jhr"));
+  // Windows finds the name by itself; both systems give it as the directory spells it.
+  EXPECT_EQ(platform::ResolveNameCase(dir_.File("fido.JHR")), dir_.File("fido.jhr"));
   EXPECT_EQ(platform::FileSizeByName(dir_.File("FIDO.JHR")), 10);
   platform::FileHandle file = platform::OpenForReading(dir_.File("Fido.Jhr"));
   ASSERT_NE(file, platform::kNoFile);

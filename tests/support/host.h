@@ -15,6 +15,10 @@ namespace quarvel::testing {
 // True when the tests run on Windows (or under Wine).
 bool HostIsWindows();
 
+// True when the tests run with the rights of the superuser (POSIX root), for
+// whom no permission bit keeps a file out. Never on Windows.
+bool RunningAsRoot();
+
 // The path of the running test binary.
 std::string SelfPath();
 

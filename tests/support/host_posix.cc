@@ -11,6 +11,8 @@ namespace quarvel::testing {
 
 bool HostIsWindows() { return false; }
 
+bool RunningAsRoot() { return geteuid() == 0; }
+
 std::string SelfPath() {
   char path[PATH_MAX];
   ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);

@@ -25,6 +25,8 @@ bool CanOpen(const std::string& path, DWORD access) {
 
 bool HostIsWindows() { return true; }
 
+bool RunningAsRoot() { return false; }
+
 std::string SelfPath() {
   std::wstring path(32768, L'\0');
   DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
