@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "areas/utf8_path.h"
+
 namespace quarvel {
 
 namespace fs = std::filesystem;
@@ -20,12 +22,12 @@ DirectoryEntry::Type TypeOf(const fs::file_status& status) {
 bool FileSystemLister::List(const std::string& directory, std::vector<DirectoryEntry>* entries, std::string* error) {
   entries->clear();
   std::error_code ec;
-  fs::directory_iterator it(fs::path(directory), ec);
+  fs::directory_iterator it(PathFromUtf8(directory), ec);
   // A failure part way through a listing loses the whole directory, not
   // just the entries after it: a half-listed directory would look complete.
   for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
     DirectoryEntry entry;
-    entry.name = it->path().filename().string();
+    entry.name = Utf8FromPath(it->path().filename());
     std::error_code statusError;
     entry.link = it->is_symlink(statusError);
     fs::file_status status = it->status(statusError);

@@ -73,6 +73,7 @@
 
 #include "areas/area_sources.h"
 #include "areas/text_file.h"
+#include "areas/utf8_path.h"
 #include "platform/file.h"
 
 namespace quarvel {
@@ -189,12 +190,12 @@ class FidoconfigReader {
     namespace fs = std::filesystem;
     std::string found = platform::ResolveNameCase(fileName);
     std::error_code ec;
-    fs::path canonical = fs::weakly_canonical(fs::path(found), ec);
+    fs::path canonical = fs::weakly_canonical(PathFromUtf8(found), ec);
     if (ec) {
-      fs::path absolute = fs::absolute(fs::path(found), ec);
-      return ec ? found : absolute.lexically_normal().string();
+      fs::path absolute = fs::absolute(PathFromUtf8(found), ec);
+      return ec ? found : Utf8FromPath(absolute.lexically_normal());
     }
-    return canonical.string();
+    return Utf8FromPath(canonical);
   }
 
   void ReadLines(const std::string& fileName, std::string_view text) {
