@@ -1,4 +1,4 @@
-// quarvel [--plain] [--quiet] [--report=FILE] [--max-messages=N] [--help] [--version] [--] [BASEPATH]
+// quarvel [--plain] [--quiet] [--deep] [--report=FILE] [--max-messages=N] [--help] [--version] [--] [BASEPATH]
 #ifndef QUARVEL_DRIVER_COMMAND_LINE_H_
 #define QUARVEL_DRIVER_COMMAND_LINE_H_
 
@@ -13,6 +13,7 @@ constexpr std::uint32_t kDefaultMessageLimit = 16000;
 struct CommandLine {
   bool plain = false;    // line mode even on a terminal
   bool quiet = false;    // line mode, and only what is wrong
+  bool deep = false;     // the deep check as well
   std::optional<std::string> reportPath;             // --report=FILE; "-" is standard output
   bool help = false;
   bool version = false;

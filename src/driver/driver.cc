@@ -105,6 +105,7 @@ int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color) {
 
   CheckOptions options;
   options.messageLimit = commandLine.maxMessages;
+  options.deep = commandLine.deep;
   OwnedAreaList areas;
   Status status = BuildAreaList(commandLine, areas.list, output);
   for (AreaEntry* entry = areas.list.head; status.ok() && entry != nullptr; entry = entry->next) {

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <new>
+#include <optional>
 #include <vector>
 
+#include "jam/deep_check.h"
 #include "jam/header_stream.h"
 #include "jam/index_window.h"
 #include "jam/jam_records.h"
@@ -44,25 +46,25 @@ class ActiveHeaders {
 // The state of one area's check.
 class AreaScan {
  public:
+  // `deep`, when given, gets each header's subfields and its deep tests.
   AreaScan(const CheckOptions& options, CheckReporter& reporter, const JamFixedHeader& fixed,
-           platform::FileHandle jhr, platform::FileHandle jdx, std::uint32_t jdtSize, std::uint32_t indexRecords)
+           platform::FileHandle jhr, platform::FileHandle jdx, std::uint32_t jdtSize, std::uint32_t indexRecords,
+           DeepCheck* deep)
       : options_(options),
         reporter_(reporter),
         fixed_(fixed),
         jdx_(jdx),
         jdtSize_(jdtSize),
         indexRecords_(indexRecords),
-        stream_(jhr, reporter),
+        deep_(deep),
+        stream_(jhr, reporter, deep),
         window_(reporter) {}
 
   // Walks every header; returns a fatal status when the run must stop.
   Status Run(platform::FileHandle jhr, ScanProgress& progress);
 
  private:
-  void Report(const Finding& finding, ScanProgress& progress) {
-    if (finding.severity == Severity::kError) ++progress.errors;
-    reporter_.Found(finding);
-  }
+  void Report(const Finding& finding, ScanProgress& progress) { ReportFinding(reporter_, progress, finding); }
   void ReportDuplicates(ActiveHeaders& active, const JamMessageHeader& header, std::uint32_t offset,
                         std::uint32_t earlier, ScanProgress& progress);
   void CheckActiveHeader(const JamMessageHeader& header, std::uint32_t offset, ScanProgress& progress);
@@ -73,6 +75,7 @@ class AreaScan {
   platform::FileHandle jdx_;
   std::uint32_t jdtSize_;
   std::uint32_t indexRecords_;
+  DeepCheck* deep_;
   HeaderStream stream_;
   IndexWindow window_;
 };
@@ -144,6 +147,7 @@ Status AreaScan::Run(platform::FileHandle jhr, ScanProgress& progress) {
 
     if (header.IsDeleted()) {
       ++progress.deleted;
+      if (deep_ != nullptr) deep_->CheckHeader(header, offset);
       continue;
     }
 
@@ -157,6 +161,7 @@ Status AreaScan::Run(platform::FileHandle jhr, ScanProgress& progress) {
     }
     ++progress.active;
     CheckActiveHeader(header, offset, progress);
+    if (deep_ != nullptr) deep_->CheckHeader(header, offset);
   }
   return stream_.status();
 }
@@ -194,10 +199,12 @@ class FileCloser {
 
 // The check between opening and closing the files.
 Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, const CheckOptions& options,
-                       CheckReporter& reporter, const AreaResult& result, ScanProgress& progress) {
+                       CheckReporter& reporter, const AreaResult& result, const std::string& jlrName,
+                       ScanProgress& progress) {
   // Both sizes are taken once, before the scan: a tosser may be writing.
   std::uint32_t indexRecords = ClampTo32(platform::FileLength(jdx) / static_cast<long long>(kIndexRecordSize));
-  std::uint32_t jdtSize = ClampTo32(platform::FileSizeByName(result.jdtName));
+  long long jdtBytes = platform::FileSizeByName(result.jdtName);
+  std::uint32_t jdtSize = ClampTo32(jdtBytes);
 
   JamFixedHeader fixed;
   long long n = platform::ReadFile(jhr, fixed.bytes, kFixedHeaderSize);
@@ -211,9 +218,20 @@ Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, const
     reporter.Found(findings::BadFixedHeaderSignature(result.jhrName));
     return Status::Ok();
   }
+  std::optional<DeepCheck> deep;
+  if (options.deep) {
+    DeepArea area;
+    area.jhrSize = static_cast<std::uint64_t>(std::max(platform::FileLength(jhr), 0ll));
+    area.jdtFound = result.jdtFound;
+    area.jdtSize = static_cast<std::uint64_t>(std::max(jdtBytes, 0ll));
+    area.jdtName = result.jdtName;
+    area.indexRecords = indexRecords;
+    area.jlrName = jlrName;
+    deep.emplace(fixed, std::move(area), reporter, progress);
+  }
   Status status;
   {
-    AreaScan scan(options, reporter, fixed, jhr, jdx, jdtSize, indexRecords);
+    AreaScan scan(options, reporter, fixed, jhr, jdx, jdtSize, indexRecords, deep ? &*deep : nullptr);
     status = scan.Run(jhr, progress);
   }
   if (!status.ok()) return status;
@@ -221,6 +239,8 @@ Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, const
     ++progress.errors;
     reporter.Found(findings::ActiveCountMismatch(fixed.ActiveMsgs(), progress.active));
   }
+  // The deep findings of the area come after all the standard ones.
+  if (deep) deep->Finish(jhr, jdx);
   return Status::Ok();
 }
 
@@ -256,7 +276,7 @@ AreaResult CheckAreaFiles(const std::string& basePath, const CheckOptions& optio
 
   ThrowingNewHandler throwing;
   try {
-    result.status = CheckOpenedArea(jhr, jdx, options, reporter, result, progress);
+    result.status = CheckOpenedArea(jhr, jdx, options, reporter, result, basePath + ".JLR", progress);
   } catch (const std::bad_alloc&) {
     result.status = Status::Fatal("Out of memory!");
   }

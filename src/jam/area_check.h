@@ -17,9 +17,14 @@ struct CheckOptions {
   // The number of active headers an area may hold before the run stops with
   // "Cannot handle areas with more than N messages!"; 0 means no limit.
   std::uint32_t messageLimit = 16000;
+  // Also run the deep check (--deep, jam/deep_check.h): its findings come
+  // after the standard ones of each header and of the area, which stay the
+  // same with it as without it.
+  bool deep = false;
 };
 
-// Checks the area whose files are basePath + ".JHR", ".JDX" and ".JDT". A
+// Checks the area whose files are basePath + ".JHR", ".JDX" and ".JDT" (and
+// with the deep check ".JLR"). A
 // fatal stop met on the way (the message limit, an exhausted heap, a failed
 // read of .JHR) ends the check at once and is the result's status; the
 // files are closed in every case.
