@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "jam/deep_check.h"
+#include "jam/deep_header_stream.h"
 #include "jam/header_stream.h"
 #include "jam/index_window.h"
 #include "jam/jam_records.h"
@@ -46,10 +48,10 @@ class ActiveHeaders {
 // The state of one area's check.
 class AreaScan {
  public:
-  // `deep`, when given, gets each header's subfields and its deep tests.
+  // `deep`, when given, makes the deep tests of each header; the scan then
+  // runs on a DeepHeaderStream.
   AreaScan(const CheckOptions& options, CheckReporter& reporter, const JamFixedHeader& fixed,
-           platform::FileHandle jhr, platform::FileHandle jdx, std::uint32_t jdtSize, std::uint32_t indexRecords,
-           DeepCheck* deep)
+           platform::FileHandle jdx, std::uint32_t jdtSize, std::uint32_t indexRecords, DeepCheck* deep)
       : options_(options),
         reporter_(reporter),
         fixed_(fixed),
@@ -57,17 +59,20 @@ class AreaScan {
         jdtSize_(jdtSize),
         indexRecords_(indexRecords),
         deep_(deep),
-        stream_(jhr, reporter, deep),
         window_(reporter) {}
 
-  // Walks every header; returns a fatal status when the run must stop.
-  Status Run(platform::FileHandle jhr, ScanProgress& progress);
+  // Walks every header of `stream` (a HeaderStream, or a DeepHeaderStream
+  // for the deep check) over `jhr`; returns a fatal status when the run must
+  // stop.
+  template <class Stream>
+  Status Run(Stream& stream, platform::FileHandle jhr, ScanProgress& progress);
 
  private:
   void Report(const Finding& finding, ScanProgress& progress) { ReportFinding(reporter_, progress, finding); }
   void ReportDuplicates(ActiveHeaders& active, const JamMessageHeader& header, std::uint32_t offset,
                         std::uint32_t earlier, ScanProgress& progress);
-  void CheckActiveHeader(const JamMessageHeader& header, std::uint32_t offset, ScanProgress& progress);
+  bool CheckActiveHeader(const JamMessageHeader& header, std::uint32_t offset, ScanProgress& progress,
+                         JamIndexRecord* record);
 
   const CheckOptions& options_;
   CheckReporter& reporter_;
@@ -76,7 +81,6 @@ class AreaScan {
   std::uint32_t jdtSize_;
   std::uint32_t indexRecords_;
   DeepCheck* deep_;
-  HeaderStream stream_;
   IndexWindow window_;
 };
 
@@ -95,30 +99,35 @@ void AreaScan::ReportDuplicates(ActiveHeaders& active, const JamMessageHeader& h
 
 // The tests of one active header after it is stored: text offset, lowest and
 // highest number, index record. The first that fails is the header's one
-// error; the later ones are not made.
-void AreaScan::CheckActiveHeader(const JamMessageHeader& header, std::uint32_t offset, ScanProgress& progress) {
+// error; the later ones are not made. Returns true when the header's index
+// record was read and points back at it; `record` then holds it.
+bool AreaScan::CheckActiveHeader(const JamMessageHeader& header, std::uint32_t offset, ScanProgress& progress,
+                                 JamIndexRecord* record) {
   std::uint32_t msgNum = header.MsgNum();
   if (header.TxtOffset() > jdtSize_) {
     Report(findings::TextOffsetPastEnd(offset, msgNum, header.TxtOffset(), jdtSize_), progress);
-    return;
+    return false;
   }
   if (msgNum < fixed_.BaseMsgNum()) {
     Report(findings::MsgnumBelowBase(offset, msgNum, fixed_.BaseMsgNum()), progress);
-    return;
+    return false;
   }
   // Unsigned 32-bit, as stored: with no index record and BaseMsgNum 0 it wraps
   // to 4294967295 and the lookup below reports the missing record.
   std::uint32_t highest = fixed_.BaseMsgNum() + indexRecords_ - 1;
   if (msgNum > highest) {
     Report(findings::MsgnumAboveHighest(offset, msgNum, highest), progress);
-    return;
+    return false;
   }
-  JamIndexRecord record;
-  if (window_.Lookup(jdx_, header, fixed_, &record) == -1) {
+  if (window_.Lookup(jdx_, header, fixed_, record) == -1) {
     Report(findings::IndexUnreadable(offset, msgNum), progress);
-    return;
+    return false;
   }
-  if (record.HdrOffset() != offset) Report(findings::IndexMismatch(offset, msgNum, record.HdrOffset()), progress);
+  if (record->HdrOffset() != offset) {
+    Report(findings::IndexMismatch(offset, msgNum, record->HdrOffset()), progress);
+    return false;
+  }
+  return true;
 }
 
 // How many numbers from BaseMsgNum on get a plain table for the duplicate
@@ -132,10 +141,13 @@ std::size_t DirectRange(platform::FileHandle jhr, std::uint32_t indexRecords) {
   return std::min({static_cast<std::size_t>(indexRecords), fit, kLargestDirectRange});
 }
 
-Status AreaScan::Run(platform::FileHandle jhr, ScanProgress& progress) {
+template <class Stream>
+Status AreaScan::Run(Stream& stream, platform::FileHandle jhr, ScanProgress& progress) {
+  // The standard scan is compiled apart from the deep one: it pays nothing for it.
+  constexpr bool kDeep = std::is_same_v<Stream, DeepHeaderStream>;
   ActiveHeaders active(fixed_.BaseMsgNum(), DirectRange(jhr, indexRecords_));
   JamMessageHeader header;
-  while (std::uint32_t offset = stream_.Next(&header)) {
+  while (std::uint32_t offset = stream.Next(&header)) {
     if (!header.HasValidSignature()) {
       Report(findings::BadHeaderSignature(offset), progress);
       break;
@@ -147,7 +159,7 @@ Status AreaScan::Run(platform::FileHandle jhr, ScanProgress& progress) {
 
     if (header.IsDeleted()) {
       ++progress.deleted;
-      if (deep_ != nullptr) deep_->CheckHeader(header, offset);
+      if constexpr (kDeep) deep_->CheckHeader(header, offset, stream.facts(), nullptr);
       continue;
     }
 
@@ -160,10 +172,11 @@ Status AreaScan::Run(platform::FileHandle jhr, ScanProgress& progress) {
                                          static_cast<unsigned long>(options_.messageLimit)));
     }
     ++progress.active;
-    CheckActiveHeader(header, offset, progress);
-    if (deep_ != nullptr) deep_->CheckHeader(header, offset);
+    JamIndexRecord record;
+    [[maybe_unused]] bool pointsBack = CheckActiveHeader(header, offset, progress, &record);
+    if constexpr (kDeep) deep_->CheckHeader(header, offset, stream.facts(), pointsBack ? &record : nullptr);
   }
-  return stream_.status();
+  return stream.status();
 }
 
 std::uint32_t ClampTo32(long long value) {
@@ -231,8 +244,15 @@ Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, const
   }
   Status status;
   {
-    AreaScan scan(options, reporter, fixed, jhr, jdx, jdtSize, indexRecords, deep ? &*deep : nullptr);
-    status = scan.Run(jhr, progress);
+    AreaScan scan(options, reporter, fixed, jdx, jdtSize, indexRecords, deep ? &*deep : nullptr);
+    if (deep) {
+      int helpers = options.deepHelpers >= 0 ? options.deepHelpers : DefaultDeepHelpers();
+      DeepHeaderStream stream(jhr, reporter, helpers);
+      status = scan.Run(stream, jhr, progress);
+    } else {
+      HeaderStream stream(jhr, reporter);
+      status = scan.Run(stream, jhr, progress);
+    }
   }
   if (!status.ok()) return status;
   if (fixed.ActiveMsgs() != progress.active) {

@@ -21,6 +21,9 @@ struct CheckOptions {
   // after the standard ones of each header and of the area, which stay the
   // same with it as without it.
   bool deep = false;
+  // Threads the deep check may use besides the caller's (DeepHeaderStream);
+  // -1: as many as the CPUs allow (DefaultDeepHelpers).
+  int deepHelpers = -1;
 };
 
 // Checks the area whose files are basePath + ".JHR", ".JDX" and ".JDT" (and

@@ -33,25 +33,31 @@ void DeepCheck::CrcTally::Add(std::uint32_t offset, std::uint32_t value, std::ui
 DeepCheck::DeepCheck(const JamFixedHeader& fixed, DeepArea area, CheckReporter& reporter, ScanProgress& progress)
     : fixed_(fixed), area_(std::move(area)), reporter_(reporter), progress_(progress) {}
 
-void DeepCheck::BeginSubfields(const JamMessageHeader& header) { chain_.Begin(header.SubfieldLen()); }
-
-void DeepCheck::SubfieldBytes(const std::uint8_t* data, std::size_t size) {
-  // A deleted header's subfields are counted, not taken apart.
-  chain_.Feed(data, size);
+void DeepCheck::CheckUserCrc(std::uint32_t record, std::uint32_t offset, std::uint32_t userCrc,
+                             std::uint32_t expected) {
+  if (userCrc == expected) return;
+  if (wrongUserCrcs_.empty() || record < firstWrongRecord_) {
+    firstWrongRecord_ = record;
+    firstWrongOffset_ = offset;
+    firstWrongUserCrc_ = userCrc;
+    firstWrongExpected_ = expected;
+  }
+  wrongUserCrcs_.push_back(record);
 }
 
-void DeepCheck::CheckHeader(const JamMessageHeader& header, std::uint32_t offset) {
+void DeepCheck::CheckHeader(const JamMessageHeader& header, std::uint32_t offset, const SubfieldFacts& subfields,
+                            const JamIndexRecord* ownRecord) {
   const std::uint32_t msgNum = header.MsgNum();
   const std::uint64_t fixedEnd = static_cast<std::uint64_t>(offset) + kMessageHeaderSize;
-  // Whether all the subfield bytes were there: the stream hands over fewer
-  // only when .JHR ends first.
-  const bool whole = chain_.complete();
+  // Whether all the subfield bytes were there: fewer only when .JHR ends
+  // first.
+  const bool whole = subfields.complete;
   walkEnd_ = whole ? fixedEnd + header.SubfieldLen() : fixedEnd;
 
   Kind kind = Kind::kDeleted;
   std::uint32_t recipientCrc = kJamCrcOfNothing;
   if (header.IsDeleted()) {
-    if (!whole) Report(findings::SubfieldsPastEnd(offset, msgNum, header.SubfieldLen(), fixedEnd + chain_.bytesFed()));
+    if (!whole) Report(findings::SubfieldsPastEnd(offset, msgNum, header.SubfieldLen(), fixedEnd + subfields.bytesFed));
   } else {
     // A TxtOffset past the end is the standard check's finding; without a
     // .JDT the missing-texts notice speaks for every text.
@@ -60,27 +66,32 @@ void DeepCheck::CheckHeader(const JamMessageHeader& header, std::uint32_t offset
       Report(findings::TextPastEnd(offset, msgNum, header.TxtOffset(), header.TxtLen(), area_.jdtSize));
     }
     if (!whole) {
-      Report(findings::SubfieldsPastEnd(offset, msgNum, header.SubfieldLen(), fixedEnd + chain_.bytesFed()));
-    } else if (chain_.fault() == SubfieldChain::Fault::kOverrun) {
-      Report(findings::SubfieldOverrun(offset, msgNum, fixedEnd + chain_.faultAt(), chain_.faultLoId(),
-                                       chain_.faultDatLen(), header.SubfieldLen()));
-    } else if (chain_.fault() == SubfieldChain::Fault::kLeftover) {
-      Report(findings::SubfieldLeftover(offset, msgNum, fixedEnd + chain_.faultAt(),
-                                        header.SubfieldLen() - chain_.faultAt(), header.SubfieldLen()));
+      Report(findings::SubfieldsPastEnd(offset, msgNum, header.SubfieldLen(), fixedEnd + subfields.bytesFed));
+    } else if (subfields.fault == SubfieldFault::kOverrun) {
+      Report(findings::SubfieldOverrun(offset, msgNum, fixedEnd + subfields.faultAt, subfields.faultLoId,
+                                       subfields.faultDatLen, header.SubfieldLen()));
+    } else if (subfields.fault == SubfieldFault::kLeftover) {
+      Report(findings::SubfieldLeftover(offset, msgNum, fixedEnd + subfields.faultAt,
+                                        header.SubfieldLen() - subfields.faultAt, header.SubfieldLen()));
     }
     if (header.Revision() != kHeaderRevision) Report(findings::BadRevision(offset, msgNum, header.Revision()));
 
     // The CRCs are told only from a whole chain: a broken one may hide the
     // subfields they are taken of.
     kind = Kind::kActive;
-    if (whole && chain_.fault() == SubfieldChain::Fault::kNone) {
+    if (whole && subfields.fault == SubfieldFault::kNone) {
       kind = Kind::kActiveWithCrc;
-      recipientCrc = chain_.Crc(SubfieldChain::kReceiver);
-      std::uint32_t msgId = chain_.Crc(SubfieldChain::kMsgId);
+      recipientCrc = subfields.crcs[kReceiverSubfield];
+      std::uint32_t msgId = subfields.crcs[kMsgIdSubfield];
       if (header.MsgIdCrc() != msgId) msgIdCrcs_.Add(offset, header.MsgIdCrc(), msgId);
-      std::uint32_t replyId = chain_.Crc(SubfieldChain::kReplyId);
+      std::uint32_t replyId = subfields.crcs[kReplyIdSubfield];
       if (header.ReplyCrc() != replyId) replyCrcs_.Add(offset, header.ReplyCrc(), replyId);
     }
+  }
+  if (ownRecord != nullptr) {
+    std::uint32_t record = msgNum - fixed_.BaseMsgNum();
+    recordsSeen_.push_back(record);
+    if (kind == Kind::kActiveWithCrc) CheckUserCrc(record, offset, ownRecord->UserCrc(), recipientCrc);
   }
   offsets_.push_back(offset);
   msgNums_.push_back(msgNum);
@@ -107,13 +118,8 @@ void DeepCheck::CheckIndexRecord(platform::FileHandle jhr, std::uint32_t record,
   if (walked != kNotWalked) {
     if (msgNums_[walked] != msgNum) {
       Report(findings::IndexRecordWrongHeader(record, msgNum, hdrOffset, msgNums_[walked]));
-    } else if (kinds_[walked] == Kind::kActiveWithCrc && entry.UserCrc() != recipientCrcs_[walked]) {
-      if (wrongUserCrcs_.empty()) {
-        firstWrongOffset_ = hdrOffset;
-        firstWrongUserCrc_ = entry.UserCrc();
-        firstWrongExpected_ = recipientCrcs_[walked];
-      }
-      wrongUserCrcs_.push_back(msgNum);
+    } else if (kinds_[walked] == Kind::kActiveWithCrc) {
+      CheckUserCrc(record, hdrOffset, entry.UserCrc(), recipientCrcs_[walked]);
     }
     return;
   }
@@ -131,6 +137,8 @@ void DeepCheck::CheckIndexRecord(platform::FileHandle jhr, std::uint32_t record,
 // (the file was opened, so this is a failing disk) ends the pass: the
 // standard check reports the index as unreadable at the headers.
 void DeepCheck::CheckIndexRecords(platform::FileHandle jhr, platform::FileHandle jdx) {
+  if (!std::is_sorted(recordsSeen_.begin(), recordsSeen_.end())) std::sort(recordsSeen_.begin(), recordsSeen_.end());
+  std::size_t seen = 0;
   std::vector<std::uint8_t> block(kIndexBlockRecords * kIndexRecordSize);
   std::uint32_t record = 0;
   while (record < area_.indexRecords) {
@@ -140,6 +148,10 @@ void DeepCheck::CheckIndexRecords(platform::FileHandle jhr, platform::FileHandle
     if (n <= 0) return;
     std::size_t got = static_cast<std::size_t>(n) / kIndexRecordSize;
     for (std::size_t i = 0; i < got; ++i, ++record) {
+      if (seen < recordsSeen_.size() && recordsSeen_[seen] == record) {
+        ++seen;  // tested in the scan
+        continue;
+      }
       JamIndexRecord entry;
       std::copy_n(block.data() + i * kIndexRecordSize, kIndexRecordSize, entry.bytes);
       if (!entry.IsEmpty()) CheckIndexRecord(jhr, record, entry);
@@ -153,6 +165,11 @@ void DeepCheck::Finish(platform::FileHandle jhr, platform::FileHandle jdx) {
   CheckIndexRecords(jhr, jdx);
   if (unreached_ != 0) Report(findings::UnreachedHeaders(unreached_));
   if (!wrongUserCrcs_.empty()) {
+    // In index order, as message numbers.
+    if (!std::is_sorted(wrongUserCrcs_.begin(), wrongUserCrcs_.end())) {
+      std::sort(wrongUserCrcs_.begin(), wrongUserCrcs_.end());
+    }
+    for (std::uint32_t& record : wrongUserCrcs_) record += fixed_.BaseMsgNum();
     Report(findings::UserCrcMismatch(std::move(wrongUserCrcs_), firstWrongOffset_, firstWrongUserCrc_,
                                      firstWrongExpected_));
   }

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "jam/check_reporter.h"
-#include "jam/header_stream.h"
 #include "jam/jam_records.h"
 #include "jam/subfield_chain.h"
 #include "platform/file.h"
@@ -34,7 +33,7 @@ struct DeepArea {
   std::string jlrName;             // the lastread file's name as formed
 };
 
-class DeepCheck : public SubfieldSink {
+class DeepCheck {
  public:
   // Findings go to `reporter` and count in `progress`; `fixed` is the area's
   // fixed header. All three must outlive the check.
@@ -42,15 +41,15 @@ class DeepCheck : public SubfieldSink {
   DeepCheck(const DeepCheck&) = delete;
   DeepCheck& operator=(const DeepCheck&) = delete;
 
-  // SubfieldSink: the header stream hands over each header's subfields.
-  void BeginSubfields(const JamMessageHeader& header) override;
-  void SubfieldBytes(const std::uint8_t* data, std::size_t size) override;
-
-  // The deep tests of the header the stream just returned (with a valid
-  // signature), after its standard tests; the header joins the headers
-  // walked. Its findings: text range, SubfieldLen past the end of .JHR,
-  // subfield chain, revision. The CRCs are summed up for Finish.
-  void CheckHeader(const JamMessageHeader& header, std::uint32_t offset);
+  // The deep tests of a header with a valid signature at `offset`, whose
+  // subfields came to `subfields` (DeepHeaderStream), after its standard
+  // tests; the header joins the headers walked. Its findings: text range,
+  // SubfieldLen past the end of .JHR, subfield chain, revision. The CRCs are
+  // summed up for Finish. `ownRecord` is the header's index record when the
+  // standard test found it pointing back at the header (an active header
+  // only): that record's test is then made here, not again in Finish.
+  void CheckHeader(const JamMessageHeader& header, std::uint32_t offset, const SubfieldFacts& subfields,
+                   const JamIndexRecord* ownRecord);
 
   // After the scan and its standard findings, when the scan was not stopped:
   // the missing .JDT, every .JDX record against the headers walked (read in
@@ -63,6 +62,7 @@ class DeepCheck : public SubfieldSink {
   void Report(const Finding& finding) { ReportFinding(reporter_, progress_, finding); }
   void CheckIndexRecords(platform::FileHandle jhr, platform::FileHandle jdx);
   void CheckIndexRecord(platform::FileHandle jhr, std::uint32_t record, const JamIndexRecord& entry);
+  void CheckUserCrc(std::uint32_t record, std::uint32_t offset, std::uint32_t userCrc, std::uint32_t expected);
 
   // How far the walk holds: what a header that was walked says of itself.
   enum class Kind : std::uint8_t {
@@ -87,7 +87,6 @@ class DeepCheck : public SubfieldSink {
   DeepArea area_;
   CheckReporter& reporter_;
   ScanProgress& progress_;
-  SubfieldChain chain_;
 
   // The headers walked, in file order (so by rising offset): where each
   // starts, its number, its kind and the CRC of its recipient. 13 bytes a
@@ -100,10 +99,16 @@ class DeepCheck : public SubfieldSink {
   // Where the headers walked end: past it the scan reached nothing.
   std::uint64_t walkEnd_ = kFirstHeaderOffset;
 
+  // The index records the scan found pointing back at their active header,
+  // mostly in rising order.
+  std::vector<std::uint32_t> recordsSeen_;
+
   CrcTally msgIdCrcs_;
   CrcTally replyCrcs_;
   std::uint32_t unreached_ = 0;
-  std::vector<std::uint32_t> wrongUserCrcs_;  // their message numbers, in index order
+  // The records with a wrong UserCRC, and the lowest of them.
+  std::vector<std::uint32_t> wrongUserCrcs_;
+  std::uint32_t firstWrongRecord_ = 0;
   std::uint32_t firstWrongOffset_ = 0;
   std::uint32_t firstWrongUserCrc_ = 0;
   std::uint32_t firstWrongExpected_ = 0;

@@ -1,6 +1,5 @@
 #include "jam/header_stream.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -40,62 +39,6 @@ bool HeaderStream::ChunkHoldsHeader() {
   return false;
 }
 
-// Makes the chunk start at buffer position `position`: the bytes from there
-// to the end of the chunk move to the front and the rest of the buffer is
-// filled from the file where they end. Nothing is read twice.
-bool HeaderStream::RestartChunkAt(std::size_t position) {
-  std::size_t kept = chunkLength_ - position;
-  std::memmove(buffer_.get(), buffer_.get() + position, kept);
-  chunkStart_ += position;
-  nextPosition_ = 0;
-  long long n = platform::ReadFileAt(file_, chunkStart_ + kept, buffer_.get() + kept, kHeaderChunkSize - kept);
-  if (n < 0) return false;
-  chunkLength_ = kept + static_cast<std::size_t>(n);
-  return true;
-}
-
-// Hands the subfields of `header`, whose fixed part starts at nextPosition_,
-// to the sink and moves nextPosition_ past them. A chunk shorter than the
-// buffer is the end of the file. Returns false when a read fails.
-bool HeaderStream::DeliverSubfields(const JamMessageHeader& header) {
-  subfields_->BeginSubfields(header);
-  const std::uint64_t length = header.SubfieldLen();
-  std::uint64_t start = nextPosition_ + kMessageHeaderSize;
-  if (start + length > chunkLength_ && chunkLength_ == kHeaderChunkSize &&
-      kMessageHeaderSize + length <= kHeaderChunkSize) {
-    // The header runs past this chunk but fits in one: the next chunk
-    // starts at it.
-    if (!RestartChunkAt(nextPosition_)) return false;
-    start = kMessageHeaderSize;
-  }
-  if (start + length <= chunkLength_) {
-    if (length != 0) subfields_->SubfieldBytes(buffer_.get() + start, static_cast<std::size_t>(length));
-    nextPosition_ = start + length;
-    return true;
-  }
-
-  // Longer than a chunk, or cut off by the end of the file: the part in this
-  // chunk, then the chunks after it in turn.
-  std::size_t here = chunkLength_ - static_cast<std::size_t>(start);
-  if (here != 0) subfields_->SubfieldBytes(buffer_.get() + start, here);
-  std::uint64_t left = length - here;
-  while (left != 0 && chunkLength_ == kHeaderChunkSize) {
-    chunkStart_ += chunkLength_;
-    if (!ReadChunkAt(chunkStart_)) return false;
-    std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(left, chunkLength_));
-    if (take != 0) subfields_->SubfieldBytes(buffer_.get(), take);
-    left -= take;
-    nextPosition_ = take;
-  }
-  if (left != 0) {
-    // The file ends inside the subfields: as without a sink, where the next
-    // header would start is past the end, and the stream ends silently.
-    chunkLength_ = 0;
-    nextPosition_ = 0;
-  }
-  return true;
-}
-
 std::uint32_t HeaderStream::Next(JamMessageHeader* header) {
   if (!status_.ok()) return 0;
   if (buffer_ == nullptr) {
@@ -132,10 +75,6 @@ std::uint32_t HeaderStream::Next(JamMessageHeader* header) {
     return 0;
   }
   std::memcpy(header->bytes, buffer_.get() + nextPosition_, kMessageHeaderSize);
-  if (subfields_ != nullptr && header->HasValidSignature()) {
-    if (!DeliverSubfields(*header)) return Fail("Error reading header file!");
-    return static_cast<std::uint32_t>(offset);
-  }
   nextPosition_ += kMessageHeaderSize + static_cast<std::uint64_t>(header->SubfieldLen());
 
   if (nextPosition_ > chunkLength_) {

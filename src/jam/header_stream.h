@@ -1,10 +1,7 @@
 // The message headers of one .JHR file, in file order, each with its offset.
-// The file is read in chunks. Without a subfield sink, subfields are skipped
-// without being read, inside a chunk by moving on and beyond it by reading
-// the next chunk from the next header's offset. With one (the deep check),
-// every header's subfield bytes are handed to the sink before the header is
-// returned, and the file is read straight through. A stream belongs to the
-// check of one area.
+// The file is read in chunks; subfields are skipped without being read,
+// inside a chunk by moving on and beyond it by reading the next chunk from
+// the next header's offset. A stream belongs to the check of one area.
 #ifndef QUARVEL_JAM_HEADER_STREAM_H_
 #define QUARVEL_JAM_HEADER_STREAM_H_
 
@@ -24,27 +21,11 @@ namespace quarvel {
 // (DOS's heap block) the number of reads alone added about a third.
 constexpr std::size_t kHeaderChunkSize = 65536;
 
-// Whoever wants the subfield bytes of the headers.
-class SubfieldSink {
- public:
-  virtual ~SubfieldSink() = default;
-  // The stream is about to return `header`, which has a JAM signature; its
-  // subfield bytes come next.
-  virtual void BeginSubfields(const JamMessageHeader& header) = 0;
-  // The next `size` bytes of that header's subfields, in file order: all its
-  // SubfieldLen bytes in one or more pieces, fewer only when the file ends
-  // first. `data` is valid during the call.
-  virtual void SubfieldBytes(const std::uint8_t* data, std::size_t size) = 0;
-};
-
 class HeaderStream {
  public:
   // Reads `file`, which stays the caller's; the trailing-data notice goes to
-  // `reporter`, and the subfield bytes to `subfields` when it is given; both
-  // must outlive the stream. The headers and the notice are the same with a
-  // sink as without one.
-  HeaderStream(platform::FileHandle file, CheckReporter& reporter, SubfieldSink* subfields = nullptr)
-      : file_(file), reporter_(reporter), subfields_(subfields) {}
+  // `reporter`, which must outlive the stream.
+  HeaderStream(platform::FileHandle file, CheckReporter& reporter) : file_(file), reporter_(reporter) {}
   HeaderStream(const HeaderStream&) = delete;
   HeaderStream& operator=(const HeaderStream&) = delete;
 
@@ -65,13 +46,10 @@ class HeaderStream {
  private:
   bool ReadChunkAt(std::uint64_t offset);
   bool ChunkHoldsHeader();
-  bool RestartChunkAt(std::size_t position);
-  bool DeliverSubfields(const JamMessageHeader& header);
   std::uint32_t Fail(const char* message);
 
   platform::FileHandle file_;
   CheckReporter& reporter_;
-  SubfieldSink* subfields_;
   Status status_;
   // Without a buffer the stream is idle. Every chunk begins where a header
   // starts or is expected to start.
