@@ -21,7 +21,7 @@ namespace {
 // and the facts of its subfields. Only finding the headers goes from block
 // to block in file order (it is what tells a block where its first header
 // starts), and it takes microseconds.
-constexpr std::size_t kBlockSize = 128 * 1024;
+constexpr std::size_t kBlockSize = kDeepBlockSize;
 // Blocks written out and not yet taken by the scan.
 constexpr std::size_t kOutputCount = 12;
 // Headers that start in a block: 76 bytes each at the least.
@@ -245,9 +245,9 @@ void DeepHeaderStream::Pipeline::FindHeaders(std::uint64_t n, ReadBuffer& buffer
       // The subfields reach past the end of the file: where the next header
       // would start is past it too, and the headers end silently. What there
       // is of them is taken apart only when it has been read already.
-      std::uint64_t available = std::min(fileEnd, std::max(memoryEnd, position + kMessageHeaderSize)) - position -
-                                kMessageHeaderSize;
-      if (position + kMessageHeaderSize + available <= memoryEnd) {
+      const std::uint64_t fixedEnd = position + kMessageHeaderSize;
+      const std::uint64_t available = fileEnd > fixedEnd ? fileEnd - fixedEnd : 0;
+      if (fixedEnd + available <= memoryEnd) {
         pend(record, header, subfieldLen, available);
       } else {
         record.facts = CutOffFacts(available);

@@ -2,14 +2,14 @@
 // at the same offsets, the same trailing-data notice and the same fatal stops
 // as HeaderStream gives, and with each header the facts of its subfields.
 //
-// The file is read straight through once, in blocks that each hold whole
-// headers: the start of a header that does not fit is carried over into the
-// next block, and a header longer than a block is read through it in pieces.
-// With helper threads the blocks are read ahead of the scan on a thread of
-// their own and their subfields taken apart on others, so that the deep
-// checking hides behind the copy of the bytes; the scan itself, and every
-// finding, stays on the caller's thread, in file order. A stream belongs to
-// the check of one area.
+// The file is read straight through once, in blocks at fixed places; a
+// header that starts in a block and runs past it is read with it (its rest
+// again as the next block's start), one longer than two blocks in pieces.
+// With helper threads each block is read, its headers found and their
+// subfields taken apart on one helper while the bytes are still in its
+// cache, several blocks at a time; only finding the headers goes from block
+// to block in file order. The scan itself, and every finding, stays on the
+// caller's thread, in file order. A stream belongs to the check of one area.
 #ifndef QUARVEL_JAM_DEEP_HEADER_STREAM_H_
 #define QUARVEL_JAM_DEEP_HEADER_STREAM_H_
 
@@ -24,18 +24,20 @@
 
 namespace quarvel {
 
-// How many helper threads the deep check takes when it may choose: a reader
-// and up to three that take subfields apart, no more than the CPUs the
-// process may use allow (none on a single CPU).
+// The size of the blocks the file is read in. It decides nothing but speed:
+// every header comes at the same offset with the same facts, whatever it is.
+constexpr std::size_t kDeepBlockSize = 128 * 1024;
+
+// How many helper threads the deep check takes when it may choose: up to
+// four, one fewer than the CPUs the process may use (none on one CPU).
 int DefaultDeepHelpers();
 
 class DeepHeaderStream {
  public:
   // Reads `file`, which stays the caller's; the trailing-data notice goes to
   // `reporter`, which must outlive the stream. `helpers` is the number of
-  // threads besides the caller's: 0 does everything in Next, 1 reads ahead,
-  // each further one takes subfields apart. Threads that cannot be started
-  // are done without.
+  // threads besides the caller's (at most four are used): with 0 everything
+  // happens in Next. Threads that cannot be started are done without.
   DeepHeaderStream(platform::FileHandle file, CheckReporter& reporter, int helpers);
   ~DeepHeaderStream();  // stops and waits for the helpers
   DeepHeaderStream(const DeepHeaderStream&) = delete;
