@@ -22,7 +22,10 @@
 #
 # Every timing is taken with a warm cache (everything is read once first).
 # quarvel runs with --plain, stdout to /dev/null, in a scratch directory that
-# receives its QUARVEL.LOG.
+# receives its QUARVEL.LOG. The --deep rows use up to four helper threads,
+# one fewer than the CPUs the script may run on: pinned to one CPU
+# (taskset -c N) they run without any, pinned to five (taskset -c N-M) with
+# all four.
 set -u
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,7 +34,7 @@ corpus=${QUARVEL_BENCH_DIR:-/tmp/quarvel-bench}
 for arg in "$@"; do
   case "$arg" in
     --quick) quick=1 ;;
-    -h|--help) sed -n '2,27p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
     -*) echo "run_bench.sh: unknown option $arg" >&2; exit 2 ;;
     *) corpus=$arg ;;
   esac

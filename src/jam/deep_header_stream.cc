@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -88,10 +87,7 @@ SubfieldFacts CutOffFacts(std::uint64_t available) {
 
 }  // namespace
 
-int DefaultDeepHelpers() {
-  if (const char* e = std::getenv("QDH")) return std::atoi(e);  // TEMP measurement
-  return std::min(platform::UsableCpuCount() - 1, kMaxWorkers);
-}
+int DefaultDeepHelpers() { return std::min(platform::UsableCpuCount() - 1, kMaxWorkers); }
 
 // Block n is written out to outputs[n % kOutputCount]. A worker (or the scan
 // itself) takes the next block once the scan has let go of the block whose
