@@ -21,8 +21,8 @@ namespace {
 // to block in file order (it is what tells a block where its first header
 // starts), and it takes microseconds.
 constexpr std::size_t kBlockSize = kDeepBlockSize;
-// Blocks written out and not yet taken by the scan.
-constexpr std::size_t kOutputCount = 12;
+// Blocks written out and not yet taken by the scan, at the most.
+constexpr std::size_t kMaxOutputs = 12;
 // Headers that start in a block: 76 bytes each at the least.
 constexpr std::size_t kMaxHeaders = kBlockSize / kMessageHeaderSize + 1;
 constexpr int kMaxWorkers = 4;
@@ -39,8 +39,8 @@ enum class BlockEnd {
   kFatal,     // a read failed
 };
 
-// What the scan gets of one header. A plain record, like the memory it
-// lives in (see Output).
+// What the scan gets of one header. A plain record: the outputs are never
+// initialized as a whole, each block writes what it uses.
 struct HeaderRecord {
   std::uint64_t offset;
   std::uint8_t fixed[kMessageHeaderSize];
@@ -49,7 +49,7 @@ struct HeaderRecord {
 
 // The headers of one block as the scan takes them.
 struct Output {
-  HeaderRecord* records = nullptr;  // kMaxHeaders of them, written as used
+  HeaderRecord* records = nullptr;
   std::size_t count = 0;
   BlockEnd end = BlockEnd::kMore;
   std::uint64_t trailingAt = 0;
@@ -66,13 +66,14 @@ struct Pending {
   std::uint64_t available;
 };
 
-// Where a worker reads a block: the block, then room for the rest of a
-// header that starts in it and runs past it, so that each header lies in
-// one piece; and the headers found in it.
+// Where one thread reads its blocks: the block, then (in a file of more than
+// one block) room for the rest of a header that starts in it and runs past
+// it, so that each header lies in one piece; and the headers found in it.
 struct ReadBuffer {
-  std::uint8_t bytes[2 * kBlockSize];
-  Pending pending[kMaxHeaders];
-  std::size_t pendingCount;
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t capacity = 0;
+  std::unique_ptr<Pending[]> pending;
+  std::size_t pendingCount = 0;
 };
 
 // The facts of subfields of which only `available` bytes exist, made
@@ -89,7 +90,7 @@ SubfieldFacts CutOffFacts(std::uint64_t available) {
 
 int DefaultDeepHelpers() { return std::min(platform::UsableCpuCount() - 1, kMaxWorkers); }
 
-// Block n is written out to outputs[n % kOutputCount]. A worker (or the scan
+// Block n is written out to outputs[n % outputCount]. A worker (or the scan
 // itself) takes the next block once the scan has let go of the block whose
 // output it reuses; it reads it, waits until the blocks before it have had
 // their headers found (which tells where its own first header starts), finds
@@ -98,11 +99,13 @@ int DefaultDeepHelpers() { return std::min(platform::UsableCpuCount() - 1, kMaxW
 struct DeepHeaderStream::Pipeline {
   platform::FileHandle file;
   std::uint64_t start = 0;       // where the first header starts; block n starts n blocks later
-  std::uint64_t fileLength = 0;  // when the stream started
+  std::uint64_t fileLength = 0;  // when the stream started: what is read
+  std::size_t outputCount = 1;
+  std::size_t headersPerBlock = 1;  // at the most, in a file this long
   std::unique_ptr<HeaderRecord[]> recordMemory;
-  Output outputs[kOutputCount];
-  std::unique_ptr<ReadBuffer> scanBuffer;  // for the blocks the scan does itself
-  std::unique_ptr<ReadBuffer> workerBuffers[kMaxWorkers];
+  Output outputs[kMaxOutputs];
+  ReadBuffer scanBuffer;  // for the blocks the scan does itself
+  ReadBuffer workerBuffers[kMaxWorkers];
 
   std::mutex mutex;
   std::condition_variable workCv;  // a block may be taken, or stop
@@ -131,11 +134,13 @@ struct DeepHeaderStream::Pipeline {
   Output* current = nullptr;
   std::size_t nextRecord = 0;
 
+  bool Allocate(ReadBuffer& buffer, std::uint64_t fileBytes);
   std::uint64_t TakeLocked();
   void Work(std::uint64_t n, ReadBuffer& buffer);
   void FindHeaders(std::uint64_t n, ReadBuffer& buffer, std::size_t length, bool readFailed, std::uint64_t from,
                    Output& out, std::uint64_t* next);
-  bool ReadLongHeader(std::uint8_t* bytes, std::size_t inMemory, HeaderRecord& record, std::uint64_t* next);
+  bool ReadLongHeader(ReadBuffer& buffer, std::size_t at, std::size_t inMemory, HeaderRecord& record,
+                      std::uint64_t* next);
   Output* Take();
   void Release();
   void Stop();
@@ -143,24 +148,31 @@ struct DeepHeaderStream::Pipeline {
   static void WorkerBody(void* start);
 };
 
-// A header whose subfields reach more than a block past its own block (all
-// within the file): the `inMemory` bytes from its start at `bytes` are taken
-// apart with the rest, which is read in pieces through the room after the
-// block. False when a read fails.
-bool DeepHeaderStream::Pipeline::ReadLongHeader(std::uint8_t* bytes, std::size_t inMemory, HeaderRecord& record,
-                                                std::uint64_t* next) {
+// Room for one block of a file whose headers take `fileBytes` bytes, and for
+// the rest of a header that runs past it where there is more than one block.
+bool DeepHeaderStream::Pipeline::Allocate(ReadBuffer& buffer, std::uint64_t fileBytes) {
+  buffer.capacity = fileBytes > kBlockSize ? 2 * kBlockSize : std::max<std::size_t>(static_cast<std::size_t>(fileBytes), 1);
+  buffer.bytes.reset(new (std::nothrow) std::uint8_t[buffer.capacity]);
+  buffer.pending.reset(new (std::nothrow) Pending[headersPerBlock]);
+  return buffer.bytes != nullptr && buffer.pending != nullptr;
+}
+
+// A header at `at` in the buffer whose subfields reach more than a block
+// past its own block (all within the file): the `inMemory` bytes from its
+// start are taken apart with the rest, which is read in pieces through the
+// room after them. False when a read fails.
+bool DeepHeaderStream::Pipeline::ReadLongHeader(ReadBuffer& buffer, std::size_t at, std::size_t inMemory,
+                                                HeaderRecord& record, std::uint64_t* next) {
   const std::uint64_t subfieldLen = DecodeFixed32(record.fixed + kHeaderSubfieldLenOffset);
   SubfieldChain chain;
   chain.Begin(static_cast<std::uint32_t>(subfieldLen));
-  chain.Feed(bytes + kMessageHeaderSize, inMemory - kMessageHeaderSize);
+  chain.Feed(buffer.bytes.get() + at + kMessageHeaderSize, inMemory - kMessageHeaderSize);
   std::uint64_t left = subfieldLen - (inMemory - kMessageHeaderSize);
   std::uint64_t readAt = record.offset + inMemory;
-  // The room after the block; the header's bytes in it have been fed.
-  std::uint8_t* piece = bytes + inMemory;
-  std::size_t room = kBlockSize;
+  std::uint8_t* piece = buffer.bytes.get() + at + inMemory;
+  const std::size_t room = buffer.capacity - at - inMemory;
   while (left != 0) {
-    long long n = platform::ReadFileAt(file, readAt, piece,
-                                       static_cast<std::size_t>(std::min<std::uint64_t>(left, room)));
+    long long n = platform::ReadFileAt(file, readAt, piece, static_cast<std::size_t>(std::min<std::uint64_t>(left, room)));
     if (n < 0) return false;
     if (n == 0) break;  // the file got shorter since it was measured
     chain.Feed(piece, static_cast<std::size_t>(n));
@@ -177,11 +189,11 @@ bool DeepHeaderStream::Pipeline::ReadLongHeader(std::uint8_t* bytes, std::size_t
 // where the headers of the next block start to `next`. The facts of their
 // subfields are made here where that needs reads of its own; the others are
 // left pending in `buffer`. The end of the headers is found as HeaderStream
-// finds it.
+// finds it, in the file as long as it was when the stream started.
 void DeepHeaderStream::Pipeline::FindHeaders(std::uint64_t n, ReadBuffer& buffer, std::size_t length,
                                              bool readFailed, std::uint64_t from, Output& out,
                                              std::uint64_t* next) {
-  std::uint8_t* bytes = buffer.bytes;
+  std::uint8_t* bytes = buffer.bytes.get();
   buffer.pendingCount = 0;
   auto pend = [&](HeaderRecord& record, const std::uint8_t* header, std::uint64_t subfieldLen,
                   std::uint64_t available) {
@@ -189,8 +201,10 @@ void DeepHeaderStream::Pipeline::FindHeaders(std::uint64_t n, ReadBuffer& buffer
                                              static_cast<std::uint32_t>(subfieldLen), available};
   };
   const std::uint64_t blockStart = start + n * kBlockSize;
-  const bool fileEndsHere = length < kBlockSize;
-  const std::uint64_t fileEnd = fileEndsHere ? blockStart + length : std::max(fileLength, blockStart + kBlockSize);
+  // A block read shorter than asked is where the file ends now.
+  const std::uint64_t asked = fileLength > blockStart ? std::min<std::uint64_t>(kBlockSize, fileLength - blockStart) : 0;
+  const std::uint64_t fileEnd = length < asked ? blockStart + length : std::max(fileLength, blockStart);
+  const bool fileEndsHere = fileEnd <= blockStart + kBlockSize;
   std::size_t inMemory = length;
   std::uint64_t position = from;
   for (;;) {
@@ -208,7 +222,9 @@ void DeepHeaderStream::Pipeline::FindHeaders(std::uint64_t n, ReadBuffer& buffer
     std::size_t have = inMemory > at ? inMemory - at : 0;
     if (have < kMessageHeaderSize && !fileEndsHere) {
       // The fixed part runs into the next block: its rest goes after this one.
-      long long got = platform::ReadFileAt(file, blockStart + inMemory, bytes + inMemory, kMessageHeaderSize - have);
+      std::size_t want = static_cast<std::size_t>(
+          std::min<std::uint64_t>(kMessageHeaderSize - have, fileEnd - (blockStart + inMemory)));
+      long long got = platform::ReadFileAt(file, blockStart + inMemory, bytes + inMemory, want);
       if (got < 0) {
         out.end = BlockEnd::kFatal;
         return;
@@ -235,13 +251,13 @@ void DeepHeaderStream::Pipeline::FindHeaders(std::uint64_t n, ReadBuffer& buffer
       return;
     }
     const std::uint64_t subfieldLen = DecodeFixed32(header + kHeaderSubfieldLenOffset);
-    const std::uint64_t headerEnd = position + kMessageHeaderSize + subfieldLen;
+    const std::uint64_t fixedEnd = position + kMessageHeaderSize;
+    const std::uint64_t headerEnd = fixedEnd + subfieldLen;
     const std::uint64_t memoryEnd = blockStart + inMemory;
-    if (headerEnd > fileEnd || (fileEndsHere && headerEnd > memoryEnd)) {
+    if (headerEnd > fileEnd) {
       // The subfields reach past the end of the file: where the next header
       // would start is past it too, and the headers end silently. What there
-      // is of them is taken apart only when it has been read already.
-      const std::uint64_t fixedEnd = position + kMessageHeaderSize;
+      // is of them is taken apart only where it has been read already.
       const std::uint64_t available = fileEnd > fixedEnd ? fileEnd - fixedEnd : 0;
       if (fixedEnd + available <= memoryEnd) {
         pend(record, header, subfieldLen, available);
@@ -252,8 +268,8 @@ void DeepHeaderStream::Pipeline::FindHeaders(std::uint64_t n, ReadBuffer& buffer
       return;
     }
     if (headerEnd > memoryEnd) {
-      if (headerEnd - blockStart > 2 * kBlockSize) {
-        if (!ReadLongHeader(bytes + at, inMemory - at, record, &position)) {
+      if (headerEnd - blockStart > buffer.capacity) {
+        if (!ReadLongHeader(buffer, at, inMemory - at, record, &position)) {
           out.end = BlockEnd::kFatal;
           return;
         }
@@ -282,7 +298,7 @@ void DeepHeaderStream::Pipeline::FindHeaders(std::uint64_t n, ReadBuffer& buffer
 // The next block for a worker or the scan; the mutex is held.
 std::uint64_t DeepHeaderStream::Pipeline::TakeLocked() {
   std::uint64_t n = taken++;
-  Output& out = outputs[n % kOutputCount];
+  Output& out = outputs[n % outputCount];
   out.number = n;
   out.done = false;
   return n;
@@ -290,10 +306,14 @@ std::uint64_t DeepHeaderStream::Pipeline::TakeLocked() {
 
 // Block n, taken by a worker or the scan, read into `buffer`.
 void DeepHeaderStream::Pipeline::Work(std::uint64_t n, ReadBuffer& buffer) {
-  Output& out = outputs[n % kOutputCount];
+  Output& out = outputs[n % outputCount];
   out.count = 0;
   out.end = BlockEnd::kMore;
-  long long got = platform::ReadFileAt(file, start + n * kBlockSize, buffer.bytes, kBlockSize);
+  const std::uint64_t blockStart = start + n * kBlockSize;
+  const std::size_t asked = fileLength > blockStart
+                                ? static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, fileLength - blockStart))
+                                : 0;
+  long long got = asked != 0 ? platform::ReadFileAt(file, blockStart, buffer.bytes.get(), asked) : 0;
 
   // Our turn to find headers comes when block n - 1 has had its own found.
   for (int spins = 0; walked.load(std::memory_order_acquire) != n && !stop.load(); ++spins) {
@@ -342,7 +362,7 @@ void DeepHeaderStream::Pipeline::WorkerBody(void* raw) {
   Pipeline& p = *start.pipeline;
   std::unique_lock<std::mutex> lock(p.mutex);
   for (;;) {
-    auto ready = [&] { return p.stop || p.headersEnded || p.taken - p.released < kOutputCount; };
+    auto ready = [&] { return p.stop || p.headersEnded || p.taken - p.released < p.outputCount; };
     if (!ready()) {
       p.workersWaiting = true;
       p.workCv.wait(lock, ready);
@@ -358,13 +378,13 @@ void DeepHeaderStream::Pipeline::WorkerBody(void* raw) {
 // The next block in file order, written out.
 Output* DeepHeaderStream::Pipeline::Take() {
   const std::uint64_t n = released;
-  Output& out = outputs[n % kOutputCount];
+  Output& out = outputs[n % outputCount];
   std::unique_lock<std::mutex> lock(mutex);
   if (taken == n) {
     // No worker has it: the scan does it rather than wait.
     TakeLocked();
     lock.unlock();
-    Work(n, *scanBuffer);
+    Work(n, scanBuffer);
     lock.lock();
   }
   doneCv.wait(lock, [&] { return out.number == n && out.done; });
@@ -378,7 +398,7 @@ void DeepHeaderStream::Pipeline::Release() {
   ++released;
   // Waiting workers are woken when half the outputs are free, so that each
   // of them then does several blocks in a row rather than one per wake-up.
-  if (workersWaiting && taken - released <= kOutputCount / 2) {
+  if (workersWaiting && taken - released <= outputCount / 2) {
     workersWaiting = false;
     workCv.notify_all();
   }
@@ -403,40 +423,40 @@ DeepHeaderStream::~DeepHeaderStream() {
 }
 
 bool DeepHeaderStream::Start() {
-  const int workers = std::max(0, std::min(helpers_, kMaxWorkers));
-  pipeline_.reset(new (std::nothrow) Pipeline);
-  bool allocated = pipeline_ != nullptr;
-  if (allocated) {
-    Pipeline& p = *pipeline_;
-    // Plain records: nothing is written until a block uses them.
-    p.recordMemory.reset(new (std::nothrow) HeaderRecord[kOutputCount * kMaxHeaders]);
-    p.scanBuffer.reset(new (std::nothrow) ReadBuffer);
-    allocated = p.recordMemory != nullptr && p.scanBuffer != nullptr;
-    for (int i = 0; i < workers && allocated; ++i) {
-      p.workerBuffers[i].reset(new (std::nothrow) ReadBuffer);
-      allocated = p.workerBuffers[i] != nullptr;
-    }
+  long long position = platform::FilePosition(file_);
+  long long length = platform::FileLength(file_);
+  if (position < 0 || length < 0) {
+    status_ = Status::Fatal("Error reading header file!");
+    return false;
   }
-  if (!allocated) {
-    pipeline_.reset();
+  pipeline_.reset(new (std::nothrow) Pipeline);
+  if (pipeline_ == nullptr) {
     status_ = Status::Fatal("Error: out of memory!");
     return false;
   }
   Pipeline& p = *pipeline_;
   p.file = file_;
-  for (std::size_t i = 0; i < kOutputCount; ++i) p.outputs[i].records = p.recordMemory.get() + i * kMaxHeaders;
-  long long position = platform::FilePosition(file_);
-  long long length = platform::FileLength(file_);
-  if (position < 0 || length < 0) {
-    pipeline_.reset();
-    status_ = Status::Fatal("Error reading header file!");
-    return false;
-  }
   p.start = static_cast<std::uint64_t>(position);
   p.walkFrom = p.start;
   p.fileLength = static_cast<std::uint64_t>(length);
+  // A small file gets what it can use: no helper for a single block, no
+  // more outputs than blocks, no more records than headers fit in it.
+  const std::uint64_t fileBytes = p.fileLength > p.start ? p.fileLength - p.start : 0;
+  const std::uint64_t blocks = std::max<std::uint64_t>(1, (fileBytes + kBlockSize - 1) / kBlockSize);
+  const int workers = static_cast<int>(std::min<std::uint64_t>(std::max(0, std::min(helpers_, kMaxWorkers)), blocks - 1));
+  p.outputCount = static_cast<std::size_t>(std::min<std::uint64_t>(kMaxOutputs, blocks));
+  p.headersPerBlock = static_cast<std::size_t>(std::min<std::uint64_t>(kMaxHeaders, fileBytes / kMessageHeaderSize + 1));
+  p.recordMemory.reset(new (std::nothrow) HeaderRecord[p.outputCount * p.headersPerBlock]);
+  bool allocated = p.recordMemory != nullptr && p.Allocate(p.scanBuffer, fileBytes);
+  for (int i = 0; i < workers && allocated; ++i) allocated = p.Allocate(p.workerBuffers[i], fileBytes);
+  if (!allocated) {
+    pipeline_.reset();
+    status_ = Status::Fatal("Error: out of memory!");
+    return false;
+  }
+  for (std::size_t i = 0; i < p.outputCount; ++i) p.outputs[i].records = p.recordMemory.get() + i * p.headersPerBlock;
   for (int i = 0; i < workers; ++i) {
-    p.workerStarts[i] = {&p, p.workerBuffers[i].get()};
+    p.workerStarts[i] = {&p, &p.workerBuffers[i]};
     if (!p.workers[i].Start(&Pipeline::WorkerBody, &p.workerStarts[i])) break;
     ++p.workerCount;
   }
