@@ -86,7 +86,8 @@ class AreaScan {
 
 // Reports each earlier active header with the same number, oldest first, as
 // the plain pass over all earlier headers would; one error each.
-void AreaScan::ReportDuplicates(ActiveHeaders& active, const JamMessageHeader& header, std::uint32_t offset,
+// Inlined into both scans, as the one scan there was inlined it.
+[[gnu::always_inline]] inline void AreaScan::ReportDuplicates(ActiveHeaders& active, const JamMessageHeader& header, std::uint32_t offset,
                                 std::uint32_t earlier, ScanProgress& progress) {
   if (earlier == MsgNumIndex::kNone) return;
   std::vector<std::uint32_t> positions;
@@ -101,7 +102,7 @@ void AreaScan::ReportDuplicates(ActiveHeaders& active, const JamMessageHeader& h
 // highest number, index record. The first that fails is the header's one
 // error; the later ones are not made. Returns true when the header's index
 // record was read and points back at it; `record` then holds it.
-bool AreaScan::CheckActiveHeader(const JamMessageHeader& header, std::uint32_t offset, ScanProgress& progress,
+[[gnu::always_inline]] inline bool AreaScan::CheckActiveHeader(const JamMessageHeader& header, std::uint32_t offset, ScanProgress& progress,
                                  JamIndexRecord* record) {
   std::uint32_t msgNum = header.MsgNum();
   if (header.TxtOffset() > jdtSize_) {

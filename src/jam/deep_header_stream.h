@@ -2,9 +2,11 @@
 // at the same offsets, the same trailing-data notice and the same fatal stops
 // as HeaderStream gives, and with each header the facts of its subfields.
 //
-// The file is read straight through once, in blocks at fixed places; a
-// header that starts in a block and runs past it is read with it (its rest
-// again as the next block's start), one longer than two blocks in pieces.
+// The file is read straight through once, as long as it was when the stream
+// started (a writer's later bytes are not looked at), in blocks at fixed
+// places; a header that starts in a block and runs past it is read with it
+// (its rest again as the next block's start), one longer than two blocks in
+// pieces.
 // With helper threads each block is read, its headers found and their
 // subfields taken apart on one helper while the bytes are still in its
 // cache, several blocks at a time; only finding the headers goes from block
@@ -13,6 +15,7 @@
 #ifndef QUARVEL_JAM_DEEP_HEADER_STREAM_H_
 #define QUARVEL_JAM_DEEP_HEADER_STREAM_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
