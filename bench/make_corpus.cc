@@ -2,12 +2,15 @@
 //
 // Usage: make_corpus [--sparse-texts] DIR AREAS MESSAGES [SEED]
 //
-// DIR/areaNNNN.{JHR,JDX,JDT}: AREAS areas of MESSAGES message headers each,
+// DIR/areaNNNN.{JHR,JDX,JDT,JLR}: AREAS areas of MESSAGES message headers each,
 //   numbered from a random BaseMsgNum on, about 3 % of them deleted, each with
 //   100 to 300 bytes of subfields (addresses, names, subject, MSGID, PID,
 //   SEEN-BY, PATH) and a text in .JDT of 120 bytes to 16 KiB. Every message,
-//   deleted or not, has its index record pointing at its header, and
-//   ActiveMsgs is the number of active headers: a checker must find nothing.
+//   deleted or not, has its index record pointing at its header, with the
+//   UserCRC of its recipient; MSGIDcrc and REPLYcrc are those of its MSGID
+//   and REPLYID (FFFFFFFFh without one), and ActiveMsgs is the number of
+//   active headers; two lastread records in .JLR: a checker must find
+//   nothing, the deep check included.
 // DIR/areas.lst: the base paths (absolute), one a line.
 // DIR/areafile.kv: a Kelvo area file listing the same base paths.
 //
@@ -191,6 +194,7 @@ AreaTotals WriteArea(const std::string& base, std::uint32_t messages, std::uint6
   Output jhr(base + ".JHR");
   Output jdx(base + ".JDX");
   Output jdt(base + ".JDT");
+  Output jlr(base + ".JLR");
   jhr.Write(t::EncodeFixedHeader(baseMsgNum, 0));  // ActiveMsgs is written at the end
 
   std::uint64_t offset = quarvel::kFixedHeaderSize;
@@ -201,6 +205,7 @@ AreaTotals WriteArea(const std::string& base, std::uint32_t messages, std::uint6
     const char* from = kNames[random.Next() % Count(kNames)];
     const char* address = kAddresses[random.Next() % Count(kAddresses)];
     bool reply = random.Percent(55);
+    char replyId[48] = "";
     const char* to = reply ? kNames[random.Next() % Count(kNames)] : "All";
     std::string subject = reply ? "Re: " : "";
     subject += kSubjects[random.Next() % Count(kSubjects)];
@@ -214,7 +219,6 @@ AreaTotals WriteArea(const std::string& base, std::uint32_t messages, std::uint6
     t::AppendSubfield(msg.subfields, t::kSubfieldSubject, subject);
     t::AppendSubfield(msg.subfields, t::kSubfieldMsgId, msgId);
     if (reply) {
-      char replyId[48];
       std::snprintf(replyId, sizeof replyId, "%s %08lx", kAddresses[random.Next() % Count(kAddresses)],
                     static_cast<unsigned long>(random.Next() & 0xFFFFFFFFu));
       t::AppendSubfield(msg.subfields, t::kSubfieldReplyId, replyId);
@@ -229,6 +233,7 @@ AreaTotals WriteArea(const std::string& base, std::uint32_t messages, std::uint6
     date += random.Between(10, 4000);
     msg.dateWritten = date;
     msg.msgIdCrc = t::JamCrc32(msgId);
+    msg.replyCrc = reply ? t::JamCrc32(replyId) : 0xFFFFFFFFu;
     msg.txtOffset = static_cast<std::uint32_t>(textOffset);
     msg.txtLen = TextLength(random);
     if (offset + quarvel::kMessageHeaderSize + msg.subfields.size() > 0xFFFFFFFFull ||
@@ -269,6 +274,17 @@ AreaTotals WriteArea(const std::string& base, std::uint32_t messages, std::uint6
     textOffset += msg.txtLen;
   }
   if (sparseTexts) jdt.Extend(textOffset);
+  // Two readers of the area, one a little behind the newest message.
+  for (std::uint32_t reader = 0; reader < 2; ++reader) {
+    const char* name = kNames[reader];
+    std::uint32_t last = messages == 0 ? 0 : baseMsgNum + messages - 1 - reader * (messages / 2);
+    Bytes record;
+    quarvel::testing::AppendFixed32(record, t::JamCrc32(name));
+    quarvel::testing::AppendFixed32(record, reader + 1);
+    quarvel::testing::AppendFixed32(record, last);
+    quarvel::testing::AppendFixed32(record, last);
+    jlr.Write(record);
+  }
   jhr.WriteAt(0, t::EncodeFixedHeader(baseMsgNum, static_cast<std::uint32_t>(totals.active)));
   totals.jhrBytes = offset;
   totals.jdtBytes = textOffset;

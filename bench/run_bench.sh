@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Benchmark of quarvel on large JAM areas, against reading the same .JHR and
-# .JDX bytes with cat.
+# .JDX bytes with cat; the standard run and the run with --deep.
 #
 # Prerequisites: a Release build in build/ of the source tree, made with
 #   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build
@@ -22,7 +22,10 @@
 #
 # Every timing is taken with a warm cache (everything is read once first).
 # quarvel runs with --plain, stdout to /dev/null, in a scratch directory that
-# receives its QUARVEL.LOG.
+# receives its QUARVEL.LOG. The --deep rows use up to four helper threads,
+# one fewer than the CPUs the script may run on: pinned to one CPU
+# (taskset -c N) they run without any, pinned to five (taskset -c N-M) with
+# all four.
 set -u
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -31,7 +34,7 @@ corpus=${QUARVEL_BENCH_DIR:-/tmp/quarvel-bench}
 for arg in "$@"; do
   case "$arg" in
     --quick) quick=1 ;;
-    -h|--help) sed -n '2,27p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
     -*) echo "run_bench.sh: unknown option $arg" >&2; exit 2 ;;
     *) corpus=$arg ;;
   esac
@@ -57,9 +60,11 @@ trap 'rm -rf "$scratch"' EXIT
 # quarvel runs here, so its QUARVEL.LOG (and the areafile.kv it reads) stay here.
 cd "$scratch" || exit 2
 
-# make_case NAME AREAS MESSAGES: generates (or reuses) $corpus/NAME.
+# make_case NAME AREAS MESSAGES: generates (or reuses) $corpus/NAME. The
+# last word of the parameters names the corpus layout: a corpus written by an
+# older make_corpus (v1: no REPLYcrc, no .JLR) is made again.
 make_case() {
-  local dir=$corpus/$1 params="$2 $3 42 $sparse"
+  local dir=$corpus/$1 params="$2 $3 42 $sparse v2"
   if [ "$(cat "$dir/.params" 2>/dev/null)" != "$params" ]; then
     rm -rf "$dir"
     echo "generating $1: $2 area(s) of $3 messages ..." >&2
@@ -173,6 +178,9 @@ time_quarvel "$mode" "$corpus/$many"
 cat_s=$(time_cat "$corpus/$many")
 many_q=$q_seconds many_cat=$cat_s
 report "$many_areas x 16000 ($mode)" "$q_seconds" "$cat_s" "$q_rss" $((many_areas * 16000))
+time_quarvel "$mode" "$corpus/$many" --deep
+many_deep_q=$q_seconds
+report "$many_areas x 16000 ($mode, --deep)" "$q_seconds" "$cat_s" "$q_rss" $((many_areas * 16000))
 
 # The same run writing the JSON report: its cost over the plain run.
 time_quarvel "$mode" "$corpus/$many" --report="$scratch/report.json"
@@ -192,6 +200,11 @@ for n in $singles; do
   seconds_of[$n]=$q_seconds
   rss_of[$n]=$q_rss
 done
+largest=${singles##* }
+time_quarvel single "$corpus/single_$largest" --max-messages=0 --deep
+cat_s=$(time_cat "$corpus/single_$largest")
+deep_rss=$q_rss
+report "1 x $largest (--max-messages=0 --deep)" "$q_seconds" "$cat_s" "$q_rss" "$largest"
 
 # The raw time per header of a small area is mostly process start-up; the
 # cost of each further header is the difference between two sizes divided by
@@ -215,6 +228,8 @@ echo
 echo "goals:"
 awk -v q="$many_q" -v c="$many_cat" -v a="$many_areas" 'BEGIN {
   r = q / c; printf "  %d x 16000 within 1.5x cat:            %.2fx  %s\n", a, r, r <= 1.5 ? "met" : "MISSED" }'
+awk -v q="$many_deep_q" -v c="$many_cat" -v a="$many_areas" 'BEGIN {
+  r = q / c; printf "  %d x 16000 --deep within 1.5x cat:     %.2fx  %s\n", a, r, r <= 1.5 ? "met" : "MISSED" }'
 set -- $singles
 if [ $# -ge 3 ]; then
   awk -v a="${marginal[$2]}" -v b="${marginal[$3]}" -v f="$1" -v m="$2" -v l="$3" 'BEGIN {
@@ -225,5 +240,7 @@ fi
 if [ -n "${rss_of[1000000]:-}" ]; then
   awk -v k="${rss_of[1000000]}" 'BEGIN {
     printf "  peak RSS at 1 000 000 within 64 MiB:  %.1f MiB  %s\n", k / 1024, k <= 65536 ? "met" : "MISSED" }'
+  awk -v k="$deep_rss" 'BEGIN {
+    printf "  peak RSS at 1 000 000 --deep within 64 MiB:  %.1f MiB  %s\n", k / 1024, k <= 65536 ? "met" : "MISSED" }'
 fi
 echo "(corpus in $corpus; many-area case run as: $mode)"

@@ -4,6 +4,7 @@
 //   make_seeds SAMPLES_DIR CORPUS_DIR
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -56,6 +57,70 @@ void EmitBuilt(const std::string& name, const JamBaseBuilder& builder) {
 Bytes Prefix(Bytes bytes, std::size_t length) {
   if (bytes.size() > length) bytes.resize(length);
   return bytes;
+}
+
+// A message as a consistent tosser writes it, for the deep check.
+MessageSpec Letter(std::uint32_t msgNum, const char* to) {
+  namespace t = quarvel::testing;
+  MessageSpec msg;
+  msg.msgNum = msgNum;
+  t::AppendSubfield(msg.subfields, t::kSubfieldSenderName, "Sysop");
+  t::AppendSubfield(msg.subfields, t::kSubfieldReceiverName, to);
+  t::AppendSubfield(msg.subfields, t::kSubfieldMsgId, "2:5020/1042 " + std::to_string(msgNum));
+  if (msgNum % 2 == 0) t::AppendSubfield(msg.subfields, t::kSubfieldReplyId, "2:5030/722 1");
+  t::SetCrcsFromSubfields(msg);
+  msg.txtOffset = (msgNum - 1) * 16;
+  msg.txtLen = 16;
+  return msg;
+}
+
+// The texts part doubles as the lastread file: two records, then filler.
+Bytes TextsWithLastread(std::size_t size, std::uint32_t lastRead) {
+  Bytes jdt;
+  for (std::uint32_t user = 1; user <= 2; ++user) {
+    quarvel::testing::AppendFixed32(jdt, 0x1234u + user);
+    quarvel::testing::AppendFixed32(jdt, user);
+    quarvel::testing::AppendFixed32(jdt, lastRead + user - 1);
+    quarvel::testing::AppendFixed32(jdt, lastRead + user - 1);
+  }
+  jdt.resize(std::max(size, jdt.size()), 'T');
+  return jdt;
+}
+
+void DeepSeeds() {
+  Bytes jhr, jdx, jdt;
+  JamBaseBuilder consistent;
+  for (std::uint32_t n = 1; n <= 6; ++n) consistent.Add(Letter(n, n % 3 ? "All" : "Anna Berg"));
+  consistent.Build(&jhr, &jdx, &jdt);
+  Emit("area_check_fuzzer", "deep-consistent", PackArea(jhr, jdx, TextsWithLastread(jdt.size(), 6)));
+
+  // What a maintenance tool that sign-extends SubfieldLen leaves: the chain
+  // breaks at the second (deleted) header, the index still reaches the rest.
+  JamBaseBuilder broken;
+  MessageSpec deleted = Letter(2, "All");
+  deleted.deleted = true;
+  broken.Add(Letter(1, "All")).Add(deleted).Add(Letter(3, "All")).Add(Letter(4, "All"));
+  broken.Build(&jhr, &jdx, &jdt);
+  PutFixed32At(jhr, broken.HeaderOffsets()[1] + 8, 0xFFFFFF93u);
+  Emit("area_check_fuzzer", "deep-broken-chain", PackArea(jhr, jdx, TextsWithLastread(jdt.size(), 9)));
+
+  // One deep fault each: a subfield past SubfieldLen, stray bytes after the
+  // last one, revision 2, a text past the end, wrong CRCs, an empty record.
+  JamBaseBuilder faults;
+  MessageSpec overrun = Letter(1, "All");
+  PutFixed32At(overrun.subfields, 4, 200);
+  MessageSpec stray = Letter(2, "All");
+  stray.subfields.insert(stray.subfields.end(), {1, 2, 3});
+  MessageSpec revision = Letter(3, "All");
+  revision.revision = 2;
+  MessageSpec longText = Letter(4, "All");
+  longText.txtLen = 5000;
+  MessageSpec crcs = Letter(5, "All");
+  crcs.userCrc = 0xBE0B10BAu;
+  crcs.msgIdCrc = 0;
+  faults.TextBytes(96).Add(overrun).Add(stray).Add(revision).Add(longText).Add(crcs).Add(Letter(7, "All"));
+  faults.Build(&jhr, &jdx, &jdt);
+  Emit("area_check_fuzzer", "deep-one-fault-each", PackArea(jhr, jdx, TextsWithLastread(jdt.size(), 3)));
 }
 
 void AreaSeeds(const std::string& samples) {
@@ -147,6 +212,7 @@ void AreaSeeds(const std::string& samples) {
     baseZero.BaseMsgNum(0).IndexRecords(0).Add(zero);
     EmitBuilt("base-zero-empty-index", baseZero);
   }
+  DeepSeeds();
   Emit("area_check_fuzzer", "fixed-header-only",
        PackArea(quarvel::testing::EncodeFixedHeader(1, 3), Bytes(), Bytes()));
   Emit("area_check_fuzzer", "short-fixed-header",

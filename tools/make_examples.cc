@@ -47,6 +47,7 @@ MessageSpec MakeMessage(const Letter& letter, std::uint32_t serial, std::uint32_
   char msgId[64];
   std::snprintf(msgId, sizeof msgId, "%s %08x", letter.fromAddress, 0x65a1c000u + serial * 0x1d3u);
   msg.msgIdCrc = JamCrc32(msgId);
+  msg.replyCrc = 0xFFFFFFFFu;  // no REPLYID subfield
   AppendSubfield(msg.subfields, t::kSubfieldOAddress, letter.fromAddress);
   AppendSubfield(msg.subfields, t::kSubfieldSenderName, letter.from);
   AppendSubfield(msg.subfields, t::kSubfieldReceiverName, letter.to);

@@ -77,6 +77,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       result.plain = true;
     } else if (arg == "--quiet") {
       result.quiet = true;
+    } else if (arg == "--deep") {
+      result.deep = true;
     } else if (arg.substr(0, kReportOption.size()) == kReportOption) {
       std::string_view value = arg.substr(kReportOption.size());
       if (value.empty()) {
@@ -107,8 +109,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string UsageText() {
-  return "Usage: quarvel [--plain] [--quiet] [--report=FILE] [--max-messages=N] [--help] [--version]\n"
-         "               [--scan=DIR] [--fidoconfig[=FILE]] [--crashmail-prefs[=FILE]]\n"
+  return "Usage: quarvel [--plain] [--quiet] [--deep] [--report=FILE] [--max-messages=N] [--help]\n"
+         "               [--version] [--scan=DIR] [--fidoconfig[=FILE]] [--crashmail-prefs[=FILE]]\n"
          "               [--jamnntpd-groups[=FILE]] [--] [BASEPATH...]\n"
          "\n"
          "Checks JAM message bases and reports every inconsistency it finds.\n"
@@ -145,12 +147,26 @@ std::string UsageText() {
          "  --plain            print each message as a line instead of the full screen\n"
          "  --quiet            print nothing when no error is found; otherwise only the\n"
          "                     areas with findings, their findings and the totals (for cron)\n"
+         "  --deep             also run the deep checks listed below\n"
          "  --report=FILE      write every finding as a JSON report to FILE at the end\n"
          "                     of the run (- for standard output)\n"
          "  --max-messages=N   active messages an area may hold (default 16000, 0: no limit)\n"
          "  --help             show this text\n"
          "  --version          show the version\n"
          "  --                 end of options\n"
+         "\n"
+         "Deep checks (--deep), after the standard ones; each is an error unless it\n"
+         "says notice:\n"
+         "  text range     an active message's text ends within .JDT\n"
+         "  subfields      the subfields fill SubfieldLen exactly, and it ends within .JHR\n"
+         "  revision       every active message header has revision 1\n"
+         "  index records  each .JDX record points at a header with its number; a notice\n"
+         "                 counts those at headers beyond where the header chain broke\n"
+         "  UserCRC        each index record holds its recipient's CRC (one summary)\n"
+         "  MSGIDcrc       MSGIDcrc and REPLYcrc are their subfields' CRCs (a notice each)\n"
+         "  missing texts  a notice when there is no .JDT\n"
+         "  lastread       .JLR holds whole 16-byte records; a notice for each lastread\n"
+         "                 above the highest message number\n"
          "\n"
          "Exit codes: 0 no error found, 1 errors found, 254 fatal stop.\n";
 }

@@ -1,4 +1,4 @@
-// quarvel [--plain] [--quiet] [--report=FILE] [--max-messages=N] [--help] [--version]
+// quarvel [--plain] [--quiet] [--deep] [--report=FILE] [--max-messages=N] [--help] [--version]
 //         [--scan=DIR] [--fidoconfig[=FILE]] [--crashmail-prefs[=FILE]] [--jamnntpd-groups[=FILE]]
 //         [--] [BASEPATH...]
 #ifndef QUARVEL_DRIVER_COMMAND_LINE_H_
@@ -26,6 +26,7 @@ struct SourceArgument {
 struct CommandLine {
   bool plain = false;    // line mode even on a terminal
   bool quiet = false;    // line mode, and only what is wrong
+  bool deep = false;     // the deep check as well
   std::optional<std::string> reportPath;             // --report=FILE; "-" is standard output
   bool help = false;
   bool version = false;

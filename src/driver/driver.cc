@@ -172,6 +172,7 @@ int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color) {
 
   CheckOptions options;
   options.messageLimit = commandLine.maxMessages;
+  options.deep = commandLine.deep;
   OwnedAreaList areas;
   CheckScratch scratch;
   Status status = BuildAreaList(commandLine, areas.list, output);

@@ -80,6 +80,8 @@ Json FindingJson(const Finding& finding) {
   json["offset"] = finding.offset ? Json(*finding.offset) : Json(nullptr);
   json["msgNum"] = finding.msgNum ? Json(*finding.msgNum) : Json(nullptr);
   json["values"] = std::move(values);
+  // Only a summary finding carries the list of the cases it stands for.
+  if (!finding.msgNums.empty()) json["msgNums"] = finding.msgNums;
   json["lines"] = TextList(finding.lines);
   return json;
 }

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
+#include "jam/deep_check.h"
+#include "jam/deep_header_stream.h"
 #include "jam/header_stream.h"
 #include "jam/index_window.h"
 #include "jam/jam_records.h"
@@ -13,10 +16,6 @@
 #include "util/format.h"
 
 namespace quarvel {
-
-namespace {
-
-}  // namespace
 
 struct CheckScratch::Buffers {
   std::vector<std::uint8_t> chunk;
@@ -62,9 +61,11 @@ class ActiveHeaders {
 // The state of one area's check.
 class AreaScan {
  public:
+  // `deep`, when given, makes the deep tests of each header; the scan then
+  // runs on a DeepHeaderStream.
   AreaScan(const CheckOptions& options, CheckReporter& reporter, CheckScratch::Buffers& buffers,
-           const JamFixedHeader& fixed, platform::FileHandle jhr, platform::FileHandle jdx, std::uint32_t jdtSize,
-           std::uint32_t indexRecords)
+           const JamFixedHeader& fixed, platform::FileHandle jdx, std::uint32_t jdtSize, std::uint32_t indexRecords,
+           DeepCheck* deep)
       : options_(options),
         buffers_(buffers),
         reporter_(reporter),
@@ -72,20 +73,21 @@ class AreaScan {
         jdx_(jdx),
         jdtSize_(jdtSize),
         indexRecords_(indexRecords),
-        stream_(jhr, reporter, buffers.chunk),
+        deep_(deep),
         window_(reporter, buffers.indexBlock) {}
 
-  // Walks every header; returns a fatal status when the run must stop.
-  Status Run(platform::FileHandle jhr, ScanProgress& progress);
+  // Walks every header of `stream` (a HeaderStream, or a DeepHeaderStream
+  // for the deep check) over `jhr`; returns a fatal status when the run must
+  // stop.
+  template <class Stream>
+  Status Run(Stream& stream, platform::FileHandle jhr, ScanProgress& progress);
 
  private:
-  void Report(const Finding& finding, ScanProgress& progress) {
-    if (finding.severity == Severity::kError) ++progress.errors;
-    reporter_.Found(finding);
-  }
+  void Report(const Finding& finding, ScanProgress& progress) { ReportFinding(reporter_, progress, finding); }
   void ReportDuplicates(ActiveHeaders& active, const JamMessageHeader& header, std::uint32_t offset,
                         std::uint32_t earlier, ScanProgress& progress);
-  void CheckActiveHeader(const JamMessageHeader& header, std::uint32_t offset, ScanProgress& progress);
+  bool CheckActiveHeader(const JamMessageHeader& header, std::uint32_t offset, ScanProgress& progress,
+                         JamIndexRecord* record);
 
   const CheckOptions& options_;
   CheckScratch::Buffers& buffers_;
@@ -94,13 +96,14 @@ class AreaScan {
   platform::FileHandle jdx_;
   std::uint32_t jdtSize_;
   std::uint32_t indexRecords_;
-  HeaderStream stream_;
+  DeepCheck* deep_;
   IndexWindow window_;
 };
 
 // Reports each earlier active header with the same number, oldest first, as
 // the plain pass over all earlier headers would; one error each.
-void AreaScan::ReportDuplicates(ActiveHeaders& active, const JamMessageHeader& header, std::uint32_t offset,
+// Inlined into both scans, as the one scan there was inlined it.
+[[gnu::always_inline]] inline void AreaScan::ReportDuplicates(ActiveHeaders& active, const JamMessageHeader& header, std::uint32_t offset,
                                 std::uint32_t earlier, ScanProgress& progress) {
   if (earlier == MsgNumIndex::kNone) return;
   std::vector<std::uint32_t> positions;
@@ -113,30 +116,35 @@ void AreaScan::ReportDuplicates(ActiveHeaders& active, const JamMessageHeader& h
 
 // The tests of one active header after it is stored: text offset, lowest and
 // highest number, index record. The first that fails is the header's one
-// error; the later ones are not made.
-void AreaScan::CheckActiveHeader(const JamMessageHeader& header, std::uint32_t offset, ScanProgress& progress) {
+// error; the later ones are not made. Returns true when the header's index
+// record was read and points back at it; `record` then holds it.
+[[gnu::always_inline]] inline bool AreaScan::CheckActiveHeader(const JamMessageHeader& header, std::uint32_t offset, ScanProgress& progress,
+                                 JamIndexRecord* record) {
   std::uint32_t msgNum = header.MsgNum();
   if (header.TxtOffset() > jdtSize_) {
     Report(findings::TextOffsetPastEnd(offset, msgNum, header.TxtOffset(), jdtSize_), progress);
-    return;
+    return false;
   }
   if (msgNum < fixed_.BaseMsgNum()) {
     Report(findings::MsgnumBelowBase(offset, msgNum, fixed_.BaseMsgNum()), progress);
-    return;
+    return false;
   }
   // Unsigned 32-bit, as stored: with no index record and BaseMsgNum 0 it wraps
   // to 4294967295 and the lookup below reports the missing record.
   std::uint32_t highest = fixed_.BaseMsgNum() + indexRecords_ - 1;
   if (msgNum > highest) {
     Report(findings::MsgnumAboveHighest(offset, msgNum, highest), progress);
-    return;
+    return false;
   }
-  JamIndexRecord record;
-  if (window_.Lookup(jdx_, header, fixed_, &record) == -1) {
+  if (window_.Lookup(jdx_, header, fixed_, record) == -1) {
     Report(findings::IndexUnreadable(offset, msgNum), progress);
-    return;
+    return false;
   }
-  if (record.HdrOffset() != offset) Report(findings::IndexMismatch(offset, msgNum, record.HdrOffset()), progress);
+  if (record->HdrOffset() != offset) {
+    Report(findings::IndexMismatch(offset, msgNum, record->HdrOffset()), progress);
+    return false;
+  }
+  return true;
 }
 
 // How many numbers from BaseMsgNum on get a plain table for the duplicate
@@ -150,10 +158,13 @@ std::size_t DirectRange(platform::FileHandle jhr, std::uint32_t indexRecords) {
   return std::min({static_cast<std::size_t>(indexRecords), fit, kLargestDirectRange});
 }
 
-Status AreaScan::Run(platform::FileHandle jhr, ScanProgress& progress) {
+template <class Stream>
+Status AreaScan::Run(Stream& stream, platform::FileHandle jhr, ScanProgress& progress) {
+  // The standard scan is compiled apart from the deep one: it pays nothing for it.
+  constexpr bool kDeep = std::is_same_v<Stream, DeepHeaderStream>;
   ActiveHeaders active(buffers_, fixed_.BaseMsgNum(), DirectRange(jhr, indexRecords_));
   JamMessageHeader header;
-  while (std::uint32_t offset = stream_.Next(&header)) {
+  while (std::uint32_t offset = stream.Next(&header)) {
     if (!header.HasValidSignature()) {
       Report(findings::BadHeaderSignature(offset), progress);
       break;
@@ -165,6 +176,7 @@ Status AreaScan::Run(platform::FileHandle jhr, ScanProgress& progress) {
 
     if (header.IsDeleted()) {
       ++progress.deleted;
+      if constexpr (kDeep) deep_->CheckHeader(header, offset, stream.facts(), nullptr);
       continue;
     }
 
@@ -177,9 +189,11 @@ Status AreaScan::Run(platform::FileHandle jhr, ScanProgress& progress) {
                                          static_cast<unsigned long>(options_.messageLimit)));
     }
     ++progress.active;
-    CheckActiveHeader(header, offset, progress);
+    JamIndexRecord record;
+    [[maybe_unused]] bool pointsBack = CheckActiveHeader(header, offset, progress, &record);
+    if constexpr (kDeep) deep_->CheckHeader(header, offset, stream.facts(), pointsBack ? &record : nullptr);
   }
-  return stream_.status();
+  return stream.status();
 }
 
 std::uint32_t ClampTo32(long long value) {
@@ -199,10 +213,11 @@ class FileCloser {
 };
 
 // The check between opening and closing the files.
-Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, std::uint32_t jdtSize,
+Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, long long jdtBytes,
                        const CheckOptions& options, CheckReporter& reporter, CheckScratch& scratch,
-                       const AreaResult& result, ScanProgress& progress) {
+                       const AreaResult& result, const std::string& jlrName, ScanProgress& progress) {
   std::uint32_t indexRecords = ClampTo32(platform::FileLength(jdx) / static_cast<long long>(kIndexRecordSize));
+  std::uint32_t jdtSize = ClampTo32(jdtBytes);
 
   JamFixedHeader fixed;
   long long n = platform::ReadFile(jhr, fixed.bytes, kFixedHeaderSize);
@@ -216,16 +231,36 @@ Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, std::
     reporter.Found(findings::BadFixedHeaderSignature(result.jhrName));
     return Status::Ok();
   }
+  std::optional<DeepCheck> deep;
+  if (options.deep) {
+    DeepArea area;
+    area.jhrSize = static_cast<std::uint64_t>(std::max(platform::FileLength(jhr), 0ll));
+    area.jdtFound = result.jdtFound;
+    area.jdtSize = static_cast<std::uint64_t>(std::max(jdtBytes, 0ll));
+    area.jdtName = result.jdtName;
+    area.indexRecords = indexRecords;
+    area.jlrName = jlrName;
+    deep.emplace(fixed, std::move(area), reporter, progress);
+  }
   Status status;
   {
-    AreaScan scan(options, reporter, scratch.buffers(), fixed, jhr, jdx, jdtSize, indexRecords);
-    status = scan.Run(jhr, progress);
+    AreaScan scan(options, reporter, scratch.buffers(), fixed, jdx, jdtSize, indexRecords, deep ? &*deep : nullptr);
+    if (deep) {
+      int helpers = options.deepHelpers >= 0 ? options.deepHelpers : DefaultDeepHelpers();
+      DeepHeaderStream stream(jhr, reporter, helpers);
+      status = scan.Run(stream, jhr, progress);
+    } else {
+      HeaderStream stream(jhr, reporter, scratch.buffers().chunk);
+      status = scan.Run(stream, jhr, progress);
+    }
   }
   if (!status.ok()) return status;
   if (fixed.ActiveMsgs() != progress.active) {
     ++progress.errors;
     reporter.Found(findings::ActiveCountMismatch(fixed.ActiveMsgs(), progress.active));
   }
+  // The deep findings of the area come after all the standard ones.
+  if (deep) deep->Finish(jhr, jdx);
   return Status::Ok();
 }
 
@@ -261,7 +296,8 @@ AreaResult CheckAreaFiles(const std::string& basePath, const CheckOptions& optio
   // check's own fatal stop "Out of memory!": containers throw std::bad_alloc,
   // which is caught here, where the tables have been released.
   try {
-    result.status = CheckOpenedArea(jhr, jdx, ClampTo32(jdtBytes), options, reporter, scratch, result, progress);
+    result.status =
+        CheckOpenedArea(jhr, jdx, jdtBytes, options, reporter, scratch, result, basePath + ".JLR", progress);
   } catch (const std::bad_alloc&) {
     // The tables that could not grow are of no use to the next area.
     scratch.buffers() = CheckScratch::Buffers();

@@ -18,6 +18,13 @@ struct CheckOptions {
   // The number of active headers an area may hold before the run stops with
   // "Cannot handle areas with more than N messages!"; 0 means no limit.
   std::uint32_t messageLimit = 16000;
+  // Also run the deep check (--deep, jam/deep_check.h): its findings come
+  // after the standard ones of each header and of the area, which stay the
+  // same with it as without it.
+  bool deep = false;
+  // Threads the deep check may use besides the caller's (DeepHeaderStream);
+  // -1: as many as the CPUs allow (DefaultDeepHelpers).
+  int deepHelpers = -1;
 };
 
 // Memory that the checks of a run's areas share: the chunk buffer, the index
@@ -39,7 +46,8 @@ class CheckScratch {
   std::unique_ptr<Buffers> buffers_;
 };
 
-// Checks the area whose files are basePath + ".JHR", ".JDX" and ".JDT". A
+// Checks the area whose files are basePath + ".JHR", ".JDX" and ".JDT" (and
+// with the deep check ".JLR"). A
 // fatal stop met on the way (the message limit, an exhausted heap, a failed
 // read of .JHR) ends the check at once and is the result's status; the
 // files are closed in every case. `scratch` may be shared by the checks of

@@ -45,6 +45,13 @@ class CheckReporter {
   virtual void ScanEnded() {}
 };
 
+// Adds `finding` to the area's error count as ErrorCount says and hands it
+// to `reporter`.
+inline void ReportFinding(CheckReporter& reporter, ScanProgress& progress, const Finding& finding) {
+  progress.errors += ErrorCount(finding);
+  reporter.Found(finding);
+}
+
 }  // namespace quarvel
 
 #endif  // QUARVEL_JAM_CHECK_REPORTER_H_

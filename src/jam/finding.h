@@ -25,10 +25,28 @@ enum class FindingCode {
   kActiveCountMismatch,
   kTrailingData,            // notice: 1 to 75 bytes where a header should start
   kIndexLength,             // notice: .JDX ends in a partial record
+  // The deep check's findings (--deep).
+  kTextPastEnd,             // TxtOffset + TxtLen beyond the end of .JDT
+  kSubfieldsPastEnd,        // SubfieldLen reaches past the end of .JHR
+  kSubfieldOverrun,         // a subfield's data runs past SubfieldLen
+  kSubfieldLeftover,        // bytes after the last subfield, too few for another
+  kBadRevision,             // a header revision other than 1
+  kIndexRecordPastEnd,      // an index record's HdrOffset lies past the end of .JHR
+  kIndexRecordNoHeader,     // ... where no message header starts
+  kIndexRecordUnreached,    // ... at a header beyond where the header chain broke
+  kIndexRecordWrongHeader,  // ... at a header with another message number
+  kUnreachedHeaders,        // notice: how many index records point at unreached headers
+  kUserCrcMismatch,         // one summary of every index record with a wrong UserCRC
+  kMsgIdCrcMismatch,        // notice: headers whose MSGIDcrc is not the CRC of their MSGID
+  kReplyCrcMismatch,        // notice: the same for REPLYcrc and REPLYID
+  kMissingTexts,            // notice: there is no .JDT
+  kLastreadLength,          // .JLR is not a whole number of 16-byte records
+  kLastreadAboveHighest,    // notice: a lastread above the highest message number
 };
 
-// An error adds one to the area's error count; a notice is shown and logged
-// but counts nothing.
+// An error adds one to the area's error count (a summary finding as many as
+// it stands for, see Finding::msgNums); a notice is shown and logged but
+// counts nothing.
 enum class Severity { kError, kNotice };
 
 // The code as the report spells it, such as "duplicate-msgnum".
@@ -47,7 +65,18 @@ struct Finding {
   std::optional<std::uint32_t> msgNum;
   std::vector<FindingValue> values;
   std::vector<std::string> lines;  // the text, one shown message per line
+  // A summary finding that stands for many cases of one kind (the UserCRC
+  // summary): the message number of each, in index order. Empty for every
+  // other finding.
+  std::vector<std::uint32_t> msgNums;
 };
+
+// What `finding` adds to its area's error count: 0 for a notice, else 1, or
+// for a summary the number of cases it stands for.
+inline std::uint32_t ErrorCount(const Finding& finding) {
+  if (finding.severity != Severity::kError) return 0;
+  return finding.msgNums.empty() ? 1u : static_cast<std::uint32_t>(finding.msgNums.size());
+}
 
 // The findings of the check, with the text each one is shown with.
 namespace findings {
@@ -67,6 +96,38 @@ Finding IndexMismatch(std::uint32_t offset, std::uint32_t msgNum, std::uint32_t 
 Finding ActiveCountMismatch(std::uint32_t expected, std::uint32_t found);
 Finding TrailingData(std::uint64_t at, std::uint64_t bytes);
 Finding IndexLength(std::uint64_t bytesRead);
+
+// The deep check's findings.
+Finding TextPastEnd(std::uint32_t offset, std::uint32_t msgNum, std::uint32_t txtOffset, std::uint32_t txtLen,
+                    std::uint64_t jdtSize);
+Finding SubfieldsPastEnd(std::uint32_t offset, std::uint32_t msgNum, std::uint32_t subfieldLen,
+                         std::uint64_t jhrSize);
+// `at` is the file offset of the subfield head that fails.
+Finding SubfieldOverrun(std::uint32_t offset, std::uint32_t msgNum, std::uint64_t at, std::uint16_t loId,
+                        std::uint32_t datLen, std::uint32_t subfieldLen);
+Finding SubfieldLeftover(std::uint32_t offset, std::uint32_t msgNum, std::uint64_t at, std::uint32_t bytes,
+                         std::uint32_t subfieldLen);
+Finding BadRevision(std::uint32_t offset, std::uint32_t msgNum, std::uint16_t revision);
+// `record` is the index record's number k, for message BaseMsgNum + k.
+Finding IndexRecordPastEnd(std::uint32_t record, std::uint32_t msgNum, std::uint32_t hdrOffset,
+                           std::uint64_t jhrSize);
+Finding IndexRecordNoHeader(std::uint32_t record, std::uint32_t msgNum, std::uint32_t hdrOffset);
+Finding IndexRecordUnreached(std::uint32_t record, std::uint32_t msgNum, std::uint32_t hdrOffset);
+Finding IndexRecordWrongHeader(std::uint32_t record, std::uint32_t msgNum, std::uint32_t hdrOffset,
+                               std::uint32_t headerMsgNum);
+Finding UnreachedHeaders(std::uint32_t records);
+// The first wrong record's message number, header offset, UserCRC and the
+// CRC its recipient needs; `msgNums` lists every wrong record.
+Finding UserCrcMismatch(std::vector<std::uint32_t> msgNums, std::uint32_t firstOffset, std::uint32_t userCrc,
+                        std::uint32_t expected);
+Finding MsgIdCrcMismatch(std::uint32_t headers, std::uint32_t firstOffset, std::uint32_t msgIdCrc,
+                         std::uint32_t expected);
+Finding ReplyCrcMismatch(std::uint32_t headers, std::uint32_t firstOffset, std::uint32_t replyCrc,
+                         std::uint32_t expected);
+Finding MissingTexts(const std::string& jdtName);
+Finding LastreadLength(const std::string& jlrName, std::uint64_t size);
+Finding LastreadAboveHighest(std::uint32_t record, std::uint32_t userId, std::uint32_t lastReadMsg,
+                             std::uint32_t highReadMsg, std::uint64_t highest);
 
 }  // namespace findings
 

@@ -122,6 +122,16 @@ TEST(CommandLineTest, MessageLimitTakesWholeNumbersUpTo32Bits) {
   }
 }
 
+TEST(CommandLineTest, DeepIsOffUnlessAsked) {
+  EXPECT_FALSE(Parse({"AREA"}).deep);
+  CommandLine line = Parse({"--deep", "AREA"});
+  EXPECT_TRUE(line.error.empty());
+  EXPECT_TRUE(line.deep);
+  EXPECT_EQ(line.sources, std::vector<SourceArgument>{Base("AREA")});
+  EXPECT_FALSE(Parse({"--", "--deep"}).deep);
+  EXPECT_FALSE(Parse({"--deep=yes"}).error.empty());
+}
+
 TEST(CommandLineTest, UnknownOptionIsAnError) {
   CommandLine line = Parse({"AREA", "--colour"});
   EXPECT_NE(line.error.find("--colour"), std::string::npos);

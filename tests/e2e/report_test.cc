@@ -74,19 +74,22 @@ std::vector<std::string> ShownLines(const Json& area) {
 }
 
 // Every area the tests know (the real sample bases, the examples, byte-built
-// fixtures), each checked alone: the report says what line mode shows.
+// fixtures), each checked alone, with the standard and with the deep check:
+// the report says what line mode shows.
 TEST_F(ReportTest, ReportOfEveryAreaMatchesLineMode) {
   fs::create_directories(dir_.File("fixtures"));
   std::vector<TestArea> areas = CollectTestAreas(dir_.File("fixtures"));
   ASSERT_FALSE(areas.empty());
-  for (const TestArea& area : areas) {
-    SCOPED_TRACE(area.name);
-    std::string runDir = dir_.File("run-" + area.name);
+  for (const TestArea& area : areas) for (bool deep : {false, true}) {
+    SCOPED_TRACE(area.name + (deep ? " --deep" : ""));
+    std::string runDir = dir_.File(std::string(deep ? "deep-" : "run-") + area.name);
     fs::create_directories(runDir);
     std::string base = InstallArea(area, runDir);
     ASSERT_FALSE(base.empty());
     std::string reportPath = runDir + "/report.json";
-    ProgramResult run = Run({"--plain", "--report=" + reportPath, area.baseName}, runDir);
+    std::vector<std::string> args = {"--plain", "--report=" + reportPath, area.baseName};
+    if (deep) args.insert(args.begin(), "--deep");
+    ProgramResult run = Run(args, runDir);
     ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << run.exitCode << run.err;
     ExpectNoTemporaryFiles(runDir);
 
@@ -110,13 +113,16 @@ TEST_F(ReportTest, ReportOfEveryAreaMatchesLineMode) {
     EXPECT_EQ(LinesWithoutRunTime(run.out), expected);
 
     // The area's counters are the run's, and the errors are the findings
-    // of severity error.
+    // of severity error (a summary once for each case it lists).
     EXPECT_EQ(checked["headersScanned"], totals["headersScanned"]);
     EXPECT_EQ(checked["headersActive"], totals["headersActive"]);
     EXPECT_EQ(checked["headersDeleted"], totals["headersDeleted"]);
     EXPECT_EQ(checked["errors"], totals["errorsFound"]);
     unsigned errors = 0;
-    for (const Json& finding : checked["findings"]) errors += finding["severity"] == "error";
+    for (const Json& finding : checked["findings"]) {
+      if (finding["severity"] != "error") continue;
+      errors += finding.contains("msgNums") ? static_cast<unsigned>(finding["msgNums"].size()) : 1u;
+    }
     EXPECT_EQ(checked["errors"], errors);
     EXPECT_EQ(totals["areasScanned"], 1);
   }

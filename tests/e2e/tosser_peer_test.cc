@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "jam/jam_format.h"
+#include "support/jam_base_builder.h"
 #include "support/file_snapshot.h"
 #include "support/find_program.h"
 #include "support/host.h"
@@ -187,13 +189,15 @@ class TosserPeerTest : public ::testing::Test {
     return result;
   }
 
-  // One echomail message from 2:200/2 into `area`, written as a packet.
-  void WriteMessage(const std::string& area, int number) {
+  // One echomail message from 2:200/2 into `area`, written as a packet;
+  // `subject` (number appended) is "AREA message" unless given.
+  void WriteMessage(const std::string& area, int number, const std::string& subject = "") {
     std::string text = dir_.File("texts/" + area + std::to_string(number) + ".txt");
     std::ofstream(text) << "Message " << number << " in " << area << ".\nA second line of text.\n";
     ProgramResult result =
         RunPeer({crashwrite_, "DIR", dir_.File("packets"), "FROMNAME", "Peer Writer", "FROMADDR", "2:200/2",
-                 "TOADDR", "2:200/1", "SUBJECT", area + " message " + std::to_string(number), "AREA", area,
+                 "TOADDR", "2:200/1", "SUBJECT",
+                 (subject.empty() ? area + " message" : subject) + " " + std::to_string(number), "AREA", area,
                  "TEXT", text, "ORIGIN", "Peer test system"});
     ASSERT_EQ(result.exitCode, 0) << result.out << result.err;
   }
@@ -365,10 +369,10 @@ class TosserMaintenanceTest : public TosserPeerTest {
     if (crashmaint_.empty()) GTEST_SKIP() << "crashmaint (Debian package crashmail) is not installed";
   }
 
-  // Tosses `count` messages into ALPHA and one into BETA, then maintains
-  // ALPHA alone.
-  void TossAndMaintain(int count) {
-    for (int number = 1; number <= count; ++number) WriteMessage("ALPHA", number);
+  // Tosses `count` messages into ALPHA (with `subject`, see WriteMessage)
+  // and one into BETA, then maintains ALPHA alone.
+  void TossAndMaintain(int count, const std::string& subject = "") {
+    for (int number = 1; number <= count; ++number) WriteMessage("ALPHA", number, subject);
     WriteMessage("BETA", 1);
     Toss();
     if (HasFatalFailure()) return;
@@ -421,6 +425,260 @@ TEST_F(TosserMaintenanceTest, SeveralDeletedMessagesAreReportedAsTheBytesHoldThe
   if (stored.activeMsgs != stored.Active()) inconsistencies.erase(inconsistencies.begin());
   ASSERT_EQ(inconsistencies, std::vector<std::string>{});
   ExpectRunAgreesWithBytes(alpha, stored);
+}
+
+// The deep check on the bases the tosser wrote, against the bytes decoded
+// here on their own: each header's subfields, the index records with their
+// UserCRC, what the CRCs should be (the tests' own bit-by-bit JAM CRC).
+struct DeepHeader {
+  std::uint32_t offset = 0;
+  std::uint32_t msgNum = 0;
+  std::uint32_t subfieldLen = 0;
+  std::uint32_t msgIdCrc = 0;
+  std::uint32_t replyCrc = 0;
+  std::uint32_t txtOffset = 0;
+  std::uint32_t txtLen = 0;
+  std::uint16_t revision = 0;
+  bool deleted = false;
+  bool pastEnd = false;     // SubfieldLen reaches past the end of .JHR
+  bool chainWhole = false;  // the subfields fill SubfieldLen exactly
+  std::string recipient, msgId, replyId;  // the first of each; empty where there is none
+};
+
+struct DeepBase {
+  std::vector<std::uint8_t> jhr;
+  std::uint64_t jdtSize = 0;
+  std::uint32_t activeMsgs = 0;
+  std::uint32_t baseMsgNum = 0;
+  std::vector<DeepHeader> headers;  // as the chain of SubfieldLen reaches them
+  std::uint64_t walkEnd = 0;        // where the chain stops holding
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> index;  // UserCRC, HdrOffset
+  unsigned Active() const {
+    return static_cast<unsigned>(std::count_if(headers.begin(), headers.end(), [](const DeepHeader& h) { return !h.deleted; }));
+  }
+};
+
+DeepBase DecodeDeep(const std::string& jhrPath, const std::string& jdxPath, const std::string& jdtPath) {
+  DeepBase base;
+  base.jhr = ReadBytes(jhrPath);
+  base.jdtSize = ReadBytes(jdtPath).size();
+  const std::vector<std::uint8_t>& jhr = base.jhr;
+  if (jhr.size() < kFixedHeaderSize) return base;
+  base.activeMsgs = DecodeFixed32(&jhr[kFixedActiveMsgsOffset]);
+  base.baseMsgNum = DecodeFixed32(&jhr[kFixedBaseMsgNumOffset]);
+  std::uint64_t offset = kFirstHeaderOffset;
+  base.walkEnd = offset;
+  while (offset + kMessageHeaderSize <= jhr.size() && IsJamSignature(&jhr[offset])) {
+    const std::uint8_t* h = &jhr[offset];
+    DeepHeader header;
+    header.offset = static_cast<std::uint32_t>(offset);
+    header.revision = DecodeFixed16(h + 4);
+    header.subfieldLen = DecodeFixed32(h + 8);
+    header.msgIdCrc = DecodeFixed32(h + 16);
+    header.replyCrc = DecodeFixed32(h + 20);
+    header.msgNum = DecodeFixed32(h + 48);
+    header.deleted = (DecodeFixed32(h + 52) & kMsgDeleted) != 0;
+    header.txtOffset = DecodeFixed32(h + 60);
+    header.txtLen = DecodeFixed32(h + 64);
+    std::uint64_t end = offset + kMessageHeaderSize + header.subfieldLen;
+    if (end > jhr.size()) {
+      header.pastEnd = true;
+      base.headers.push_back(header);
+      base.walkEnd = offset + kMessageHeaderSize;
+      break;
+    }
+    std::uint64_t at = offset + kMessageHeaderSize;
+    bool seen[3] = {};
+    header.chainWhole = true;
+    while (at < end) {
+      std::uint32_t datLen = end - at >= 8 ? DecodeFixed32(&jhr[at + 4]) : 0;
+      if (end - at < 8 || at + 8 + datLen > end) {
+        header.chainWhole = false;
+        break;
+      }
+      std::uint16_t loId = DecodeFixed16(&jhr[at]);
+      std::string data(jhr.begin() + static_cast<long>(at + 8), jhr.begin() + static_cast<long>(at + 8 + datLen));
+      std::string* field[3] = {&header.recipient, &header.msgId, &header.replyId};
+      if (loId >= 3 && loId <= 5 && !seen[loId - 3]) {
+        seen[loId - 3] = true;
+        *field[loId - 3] = data;
+      }
+      at += 8 + datLen;
+    }
+    base.headers.push_back(header);
+    offset = end;
+    base.walkEnd = end;
+  }
+  std::vector<std::uint8_t> jdx = ReadBytes(jdxPath);
+  for (std::size_t k = 0; k + kIndexRecordSize <= jdx.size(); k += kIndexRecordSize) {
+    base.index.emplace_back(DecodeFixed32(&jdx[k]), DecodeFixed32(&jdx[k + 4]));
+  }
+  return base;
+}
+
+std::string Hex8(std::uint32_t value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", value);
+  return text;
+}
+
+// What the deep check must find in `base`, in the words and order of the
+// run, the standard active-count finding in its place; and its error count.
+// Damage that these bases do not hold (broken subfield chains, index records
+// pointing between headers) is not predicted but asserted away.
+std::vector<std::string> DeepExpectation(const DeepBase& base, unsigned* errors) {
+  std::vector<std::string> lines;
+  *errors = 0;
+  auto n = [](std::uint64_t value) { return std::to_string(value); };
+  for (const DeepHeader& h : base.headers) {
+    if (h.pastEnd) {
+      lines.push_back("Message at offset " + n(h.offset) + " has a SubfieldLen of " + n(h.subfieldLen));
+      lines.push_back("But the .JHR file is only " + n(base.jhr.size()) + " bytes!");
+      ++*errors;
+    }
+    if (h.deleted) continue;
+    EXPECT_FALSE(!h.pastEnd && !h.chainWhole) << "a broken subfield chain at " << h.offset;
+    EXPECT_EQ(h.revision, 1) << h.offset;
+    EXPECT_FALSE(h.txtOffset <= base.jdtSize && std::uint64_t{h.txtOffset} + h.txtLen > base.jdtSize) << h.offset;
+  }
+  if (base.activeMsgs != base.Active()) {
+    lines.push_back("Expected active (JHR.ActiveMsgs): " + n(base.activeMsgs));
+    lines.push_back("Found active   : " + n(base.Active()));
+    ++*errors;
+  }
+  std::map<std::uint32_t, const DeepHeader*> walked;
+  for (const DeepHeader& h : base.headers) walked[h.offset] = &h;
+  unsigned unreached = 0;
+  std::vector<std::uint32_t> wrong;
+  std::uint32_t firstValue = 0, firstExpected = 0;
+  for (std::size_t k = 0; k < base.index.size(); ++k) {
+    auto [userCrc, hdrOffset] = base.index[k];
+    if (hdrOffset == 0xFFFFFFFFu) continue;
+    std::uint32_t msgNum = base.baseMsgNum + static_cast<std::uint32_t>(k);
+    auto it = walked.find(hdrOffset);
+    if (it != walked.end()) {
+      const DeepHeader& h = *it->second;
+      EXPECT_EQ(h.msgNum, msgNum) << "index record " << k;
+      if (h.deleted || h.pastEnd || !h.chainWhole) continue;
+      std::uint32_t expected = JamCrc32(h.recipient);
+      if (userCrc != expected) {
+        if (wrong.empty()) {
+          firstValue = userCrc;
+          firstExpected = expected;
+        }
+        wrong.push_back(msgNum);
+      }
+      continue;
+    }
+    bool header = hdrOffset + kMessageHeaderSize <= base.jhr.size() && IsJamSignature(&base.jhr[hdrOffset]);
+    EXPECT_TRUE(header && hdrOffset >= base.walkEnd) << "index record " << k << " points at no header";
+    lines.push_back("Index record " + n(k) + " (msgnum #" + n(msgNum) + ") has HdrOffset " + n(hdrOffset) + ",");
+    lines.push_back("a header beyond where the header chain broke!");
+    ++unreached;
+    ++*errors;
+  }
+  if (unreached != 0) lines.push_back("Index records pointing at headers the scan never reached: " + n(unreached));
+  if (!wrong.empty()) {
+    lines.push_back("Index records with a wrong UserCRC: " + n(wrong.size()) + ", the first for msgnum #" +
+                    n(wrong.front()) + ",");
+    lines.push_back("holds " + Hex8(firstValue) + " where its recipient needs " + Hex8(firstExpected) + "!");
+    *errors += static_cast<unsigned>(wrong.size());
+  }
+  const char* names[2][2] = {{"MSGIDcrc", "MSGID"}, {"REPLYcrc", "REPLYID"}};
+  for (int field = 0; field < 2; ++field) {
+    unsigned differ = 0;
+    std::string first;
+    for (const DeepHeader& h : base.headers) {
+      if (h.deleted || h.pastEnd || !h.chainWhole) continue;
+      std::uint32_t value = field == 0 ? h.msgIdCrc : h.replyCrc;
+      std::uint32_t expected = JamCrc32(field == 0 ? h.msgId : h.replyId);
+      if (value == expected) continue;
+      if (differ++ == 0) first = "the first at offset " + n(h.offset) + " with " + Hex8(value) + " where " + Hex8(expected) + " is due.";
+    }
+    if (differ == 0) continue;
+    lines.push_back(std::string("Headers whose ") + names[field][0] + " is not the CRC of their " + names[field][1] +
+                    ": " + n(differ) + ",");
+    lines.push_back(first);
+  }
+  return lines;
+}
+
+class TosserDeepTest : public TosserMaintenanceTest {
+ protected:
+  DeepBase DecodeArea(const std::string& basePath) {
+    std::map<std::string, std::string> byLowerName;
+    for (const std::string& name : ListFiles(dir_.File("msg"))) byLowerName[Lower(name)] = name;
+    std::string stem = Lower(basePath.substr(4));
+    auto file = [&](const char* ext) { return dir_.File("msg/" + byLowerName[stem + ext]); };
+    // crashmail leaves an empty lastread file: nothing for the check there.
+    EXPECT_EQ(ReadBytes(file(".jlr")).size(), 0u);
+    return DecodeDeep(file(".jhr"), file(".jdx"), file(".jdt"));
+  }
+
+  void ExpectDeepRunAgreesWithBytes(const std::string& basePath, const DeepBase& base) {
+    unsigned errors = 0;
+    std::vector<std::string> expected = {"Now working on: " + basePath};
+    std::vector<std::string> found = DeepExpectation(base, &errors);
+    expected.insert(expected.end(), found.begin(), found.end());
+    for (const std::string& line : TotalsLines(static_cast<unsigned>(base.headers.size()), base.Active(),
+                                               static_cast<unsigned>(base.headers.size()) - base.Active(), errors, 1,
+                                               errors != 0 ? 1 : 0)) {
+      expected.push_back(line);
+    }
+    ProgramOptions options;
+    options.cwd = dir_.path();
+    options.timeoutSeconds = kRunLimitSeconds;
+    ProgramResult result = RunQuarvel({"--plain", "--deep", basePath}, options);
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, errors == 0 ? 0 : 1);
+    EXPECT_EQ(LinesWithoutRunTime(result.out), expected);
+    EXPECT_EQ(result.err, "");
+  }
+};
+
+// Past 127 messages crashmail 1.7 writes an ActiveMsgs from a sign-extended
+// byte; in every base it writes, each index record holds one and the same
+// wrong UserCRC, and no MSGIDcrc is the CRC of its MSGID (measured here on
+// amd64). The deep check sums both up: one summary with an error for every
+// record, one notice.
+TEST_F(TosserDeepTest, TossedBaseOfMoreThan127MessagesHasTheUserCrcSummaryAndTheMsgIdNotice) {
+  for (int number = 1; number <= 130; ++number) WriteMessage("BETA", number);
+  Toss();
+  if (HasFatalFailure()) return;
+  std::string beta = BasePath("beta");
+  ASSERT_NE(beta, "");
+  DeepBase base = DecodeArea(beta);
+  ASSERT_EQ(base.headers.size(), 130u);
+  unsigned errors = 0;
+  std::vector<std::string> lines = DeepExpectation(base, &errors);
+  auto has = [&](const std::string& start) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+  };
+  EXPECT_TRUE(has("Index records with a wrong UserCRC: 130, the first for msgnum #1,")) << "the tosser wrote right UserCRCs?";
+  EXPECT_TRUE(has("Headers whose MSGIDcrc is not the CRC of their MSGID: ")) << "the tosser wrote right MSGIDcrcs?";
+  ExpectDeepRunAgreesWithBytes(beta, base);
+}
+
+// With subjects long enough that SubfieldLen passes 127, crashmaint 1.7's
+// MAINT writes each header it deletes back with that field sign-extended:
+// the first header's subfields then reach past the end of the file, and the
+// chain breaks after it. The standard check sees only the active count; the
+// deep check names the header and every index record that points at a header
+// beyond it.
+TEST_F(TosserDeepTest, MaintainedBaseHasTheBrokenChainAndTheIndexRecordsItNoLongerReaches) {
+  TossAndMaintain(40, "ALPHA message with a subject long enough for the test");
+  if (HasFatalFailure()) return;
+  std::string alpha = BasePath("alpha");
+  ASSERT_NE(alpha, "");
+  DeepBase base = DecodeArea(alpha);
+  ASSERT_EQ(base.headers.size(), 1u) << "the chain holds: " << maintOutput_;
+  EXPECT_TRUE(base.headers[0].deleted);
+  EXPECT_TRUE(base.headers[0].pastEnd);
+  unsigned errors = 0;
+  std::vector<std::string> lines = DeepExpectation(base, &errors);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Index records pointing at headers the scan never reached: 39");
+  ExpectDeepRunAgreesWithBytes(alpha, base);
 }
 
 }  // namespace

@@ -223,6 +223,63 @@ TEST_P(AreaCheckTest, FindingsAndCounts) {
   EXPECT_EQ(runTotals.areasScanned, 0u);  // the driver's business
 }
 
+bool IsDeep(FindingCode code) { return code >= FindingCode::kTextPastEnd; }
+bool IsDeepHeaderFinding(FindingCode code) {
+  return code == FindingCode::kTextPastEnd || code == FindingCode::kSubfieldsPastEnd ||
+         code == FindingCode::kSubfieldOverrun || code == FindingCode::kSubfieldLeftover ||
+         code == FindingCode::kBadRevision;
+}
+
+// The deep check on every case above: the standard findings, their order and
+// counts stay as they are; the deep findings of a header come after its
+// standard findings, the deep findings of the area after all standard ones;
+// every error is counted as its finding says.
+TEST_P(AreaCheckTest, DeepCheckLeavesTheStandardFindingsAsTheyAre) {
+  const AreaCase& c = GetParam();
+  std::string base = dir_.File("area");
+  JamBaseBuilder builder;
+  c.setup(builder);
+  ASSERT_TRUE(builder.WriteTo(base));
+  Offsets offsets = builder.HeaderOffsets();
+  if (c.damage) c.damage(base, offsets);
+  Messages expected = c.expected(offsets);
+  for (std::string& text : expected) text = Expand(text, base);
+
+  for (int helpers : {0, 4}) {
+    SCOPED_TRACE("helpers " + std::to_string(helpers));
+    SetDeep(true, helpers);
+    ClearMessages();
+    RunTotals before = runTotals;
+    CheckArea(base);
+    Messages standard;
+    std::uint32_t deepErrors = 0;
+    std::size_t lastStandard = 0, firstAreaDeep = findings().size();
+    for (std::size_t i = 0; i < findings().size(); ++i) {
+      const Finding& f = findings()[i];
+      if (!IsDeep(f.code)) {
+        standard.insert(standard.end(), f.lines.begin(), f.lines.end());
+        lastStandard = i;
+        continue;
+      }
+      deepErrors += ErrorCount(f);
+      if (!IsDeepHeaderFinding(f.code)) {
+        firstAreaDeep = std::min(firstAreaDeep, i);
+        continue;
+      }
+      for (std::size_t j = i + 1; j < findings().size(); ++j) {
+        EXPECT_FALSE(!IsDeep(findings()[j].code) && findings()[j].offset == f.offset)
+            << "a standard finding of the header at " << *f.offset << " after its deep finding";
+      }
+    }
+    EXPECT_EQ(standard, expected);
+    if (!standard.empty() && firstAreaDeep < findings().size()) EXPECT_LT(lastStandard, firstAreaDeep);
+    EXPECT_EQ(runTotals.errorsFound - before.errorsFound, c.counts.errors + deepErrors);
+    EXPECT_EQ(runTotals.headersScanned - before.headersScanned, c.counts.scanned);
+    EXPECT_EQ(runTotals.headersActive - before.headersActive, c.counts.active);
+    EXPECT_EQ(runTotals.headersDeleted - before.headersDeleted, c.counts.deleted);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Findings, AreaCheckTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<AreaCase>& info) { return info.param.name; });
 

@@ -1,7 +1,8 @@
 // Real message bases cut one byte at a time, from their full length down to
 // nothing, and checked in-process after every cut: each check must finish
 // (or stop the way a fatal stop does), and never find more headers than the
-// file gives.
+// file gives; with the deep check as well, which must leave the standard
+// findings as they are.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +34,23 @@ struct CheckOutcome {
 
 class TruncationTest : public CheckFixture {
  protected:
+  // The standard check's outcome. The deep check runs on the same files
+  // too: it must finish the same way and leave the standard findings and
+  // counts as they are.
   CheckOutcome Check(const std::string& base) {
+    CheckOutcome outcome = CheckOnce(base, false);
+    CheckOutcome deep = CheckOnce(base, true);
+    EXPECT_EQ(deep.fatal, outcome.fatal);
+    EXPECT_EQ(deep.messages, outcome.messages) << "the standard findings of the deep run";
+    EXPECT_EQ(deep.counts.headersScanned, outcome.counts.headersScanned);
+    EXPECT_EQ(deep.counts.headersActive, outcome.counts.headersActive);
+    EXPECT_GE(deep.counts.errorsFound, outcome.counts.errorsFound);
+    return outcome;
+  }
+
+  // With `deep`, `messages` holds the lines of the standard findings alone.
+  CheckOutcome CheckOnce(const std::string& base, bool deep) {
+    SetDeep(deep);
     ClearMessages();
     RunTotals before = runTotals;
     CheckOutcome outcome;
@@ -43,7 +60,14 @@ class TruncationTest : public CheckFixture {
       outcome.fatal = true;
       outcome.fatalText = stop.text;
     }
-    outcome.messages = messages();
+    if (deep) {
+      for (const Finding& finding : findings()) {
+        if (finding.code >= FindingCode::kTextPastEnd) continue;
+        outcome.messages.insert(outcome.messages.end(), finding.lines.begin(), finding.lines.end());
+      }
+    } else {
+      outcome.messages = messages();
+    }
     outcome.counts.headersScanned = runTotals.headersScanned - before.headersScanned;
     outcome.counts.headersActive = runTotals.headersActive - before.headersActive;
     outcome.counts.headersDeleted = runTotals.headersDeleted - before.headersDeleted;

@@ -26,15 +26,21 @@ struct FatalStopped {
   std::string text;
 };
 
-// A presenter that keeps the text of every message shown.
+// A presenter that keeps the text of every message shown and, when given a
+// place for them, every finding as data.
 class CollectingPresenter : public Presenter {
  public:
-  explicit CollectingPresenter(std::vector<std::string>* messages) : messages_(messages) {}
+  explicit CollectingPresenter(std::vector<std::string>* messages, std::vector<Finding>* findings = nullptr)
+      : messages_(messages), findings_(findings) {}
   void Show(std::string_view text) override { messages_->emplace_back(text); }
   void AreaStarted(const AreaEntry&, std::string_view heading) override { Show(heading); }
+  void Found(const Finding& finding) override {
+    if (findings_ != nullptr) findings_->push_back(finding);
+  }
 
  private:
   std::vector<std::string>* messages_;
+  std::vector<Finding>* findings_;
 };
 
 class CheckFixture : public ::testing::Test {
@@ -48,6 +54,11 @@ class CheckFixture : public ::testing::Test {
   void CheckArea(const std::string& base);
 
   void SetMessageLimit(std::uint32_t limit) { options_.messageLimit = limit; }
+  // The deep check on or off, with `helpers` threads (-1: as the CPUs allow).
+  void SetDeep(bool deep, int helpers = -1) {
+    options_.deep = deep;
+    options_.deepHelpers = helpers;
+  }
 
   // Shows `text` as a run shows any message.
   void ShowMessage(std::string_view text) { output_.Show(text); }
@@ -55,9 +66,14 @@ class CheckFixture : public ::testing::Test {
   // What the readers of the check (header stream, index window) report to.
   CheckReporter& reporter() { return output_; }
 
-  // The messages shown since SetUp (or since the last ClearMessages).
+  // The messages shown and the findings made since SetUp (or since the last
+  // ClearMessages).
   const std::vector<std::string>& messages() const { return messages_; }
-  void ClearMessages() { messages_.clear(); }
+  const std::vector<Finding>& findings() const { return findings_; }
+  void ClearMessages() {
+    messages_.clear();
+    findings_.clear();
+  }
 
   TempDir dir_;
   RunTotals runTotals;
@@ -65,9 +81,10 @@ class CheckFixture : public ::testing::Test {
 
  private:
   std::vector<std::string> messages_;
+  std::vector<Finding> findings_;
   CheckOptions options_;
   ScreenPresenter screen_;
-  CollectingPresenter collector_{&messages_};
+  CollectingPresenter collector_{&messages_, &findings_};
   RunOutput output_;
 };
 

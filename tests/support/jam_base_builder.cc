@@ -60,6 +60,27 @@ std::uint32_t JamCrc32(const std::string& text) {
   return crc;
 }
 
+void SetCrcsFromSubfields(MessageSpec& msg) {
+  std::uint32_t crcs[3] = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};  // recipient, MSGID, REPLYID
+  bool found[3] = {};
+  const Bytes& s = msg.subfields;
+  for (std::size_t at = 0; at + 8 <= s.size();) {
+    std::uint16_t loId = static_cast<std::uint16_t>(s[at] | (s[at + 1] << 8));
+    std::uint32_t datLen = DecodeFixed32(&s[at + 4]);
+    if (at + 8 + datLen > s.size()) break;
+    int kind = loId == kSubfieldReceiverName ? 0 : loId == kSubfieldMsgId ? 1 : loId == kSubfieldReplyId ? 2 : -1;
+    if (kind >= 0 && !found[kind]) {
+      found[kind] = true;
+      crcs[kind] = JamCrc32(std::string(s.begin() + static_cast<long>(at + 8), s.begin() + static_cast<long>(at + 8 + datLen)));
+    }
+    at += 8 + datLen;
+  }
+  msg.overrideUserCrc = true;
+  msg.userCrc = crcs[0];
+  msg.msgIdCrc = crcs[1];
+  msg.replyCrc = crcs[2];
+}
+
 Bytes EncodeFixedHeader(std::uint32_t baseMsgNum, std::uint32_t activeMsgs) {
   Bytes bytes(kFixedHeaderSize, 0);
   bytes[0] = 'J';
@@ -79,16 +100,18 @@ Bytes EncodeMessageHeader(const MessageSpec& msg) {
   bytes[1] = 'A';
   bytes[2] = 'M';
   bytes[3] = msg.badSignature ? 'X' : 0;
-  PutFixed16At(bytes, 4, 1);  // Revision
+  PutFixed16At(bytes, kHeaderRevisionOffset, msg.revision);
   std::uint32_t subfieldLen =
       msg.overrideSubfieldLen ? msg.subfieldLen : static_cast<std::uint32_t>(msg.subfields.size());
   PutFixed32At(bytes, kHeaderSubfieldLenOffset, subfieldLen);
-  PutFixed32At(bytes, 16, msg.msgIdCrc);
+  PutFixed32At(bytes, kHeaderMsgIdCrcOffset, msg.msgIdCrc);
+  PutFixed32At(bytes, kHeaderReplyCrcOffset, msg.replyCrc);
   PutFixed32At(bytes, 36, msg.dateWritten);
   PutFixed32At(bytes, kHeaderMsgNumOffset, msg.msgNum);
   PutFixed32At(bytes, kHeaderAttributeOffset, msg.attribute | (msg.deleted ? kMsgDeleted : 0));
+  PutFixed32At(bytes, kHeaderAttribute2Offset, msg.attribute2);
   PutFixed32At(bytes, kHeaderTxtOffsetOffset, msg.txtOffset);
-  PutFixed32At(bytes, 64, msg.txtLen);
+  PutFixed32At(bytes, kHeaderTxtLenOffset, msg.txtLen);
   return bytes;
 }
 

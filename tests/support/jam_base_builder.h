@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "jam/jam_format.h"
+
 namespace quarvel::testing {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -41,17 +43,21 @@ struct MessageSpec {
   Bytes text;
   std::uint32_t dateWritten = 0;   // header bytes 36..39, seconds since 1970
   std::uint32_t msgIdCrc = 0;      // header bytes 16..19
+  std::uint32_t replyCrc = 0;      // header bytes 20..23
+  std::uint16_t revision = 1;      // header bytes 4..5
+  std::uint32_t attribute2 = 0;    // header bytes 56..59
   bool overrideUserCrc = false;    // index UserCRC; 0x12345678 unless overridden
   std::uint32_t userCrc = 0;
 };
 
-// JAM subfield identifiers (LoID) of the subfields a tosser writes.
+// JAM subfield identifiers (LoID) of the subfields a tosser writes; those the
+// checker itself looks at (recipient, MSGID, REPLYID) come from its format.
 constexpr std::uint16_t kSubfieldOAddress = 0;
 constexpr std::uint16_t kSubfieldDAddress = 1;
 constexpr std::uint16_t kSubfieldSenderName = 2;
-constexpr std::uint16_t kSubfieldReceiverName = 3;
-constexpr std::uint16_t kSubfieldMsgId = 4;
-constexpr std::uint16_t kSubfieldReplyId = 5;
+using quarvel::kSubfieldReceiverName;
+using quarvel::kSubfieldMsgId;
+using quarvel::kSubfieldReplyId;
 constexpr std::uint16_t kSubfieldSubject = 6;
 constexpr std::uint16_t kSubfieldPid = 7;
 constexpr std::uint16_t kSubfieldFtsKludge = 2000;
@@ -63,8 +69,14 @@ constexpr std::uint16_t kSubfieldTzUtcInfo = 2004;
 void AppendSubfield(Bytes& bytes, std::uint16_t loId, const std::string& data);
 
 // The CRC-32 that JAM keeps of names and MSGIDs: the text lower-cased (ASCII),
-// polynomial 0xEDB88320, start value 0xFFFFFFFF, no final inversion.
+// polynomial 0xEDB88320, start value 0xFFFFFFFF, no final inversion. Bit by
+// bit, apart from the checker's own.
 std::uint32_t JamCrc32(const std::string& text);
+
+// Sets the CRCs a consistent base keeps of `msg`'s subfields (a whole chain):
+// MSGIDcrc, REPLYcrc and the index record's UserCRC, each the CRC of the
+// first MSGID, REPLYID and recipient subfield, or FFFFFFFFh without one.
+void SetCrcsFromSubfields(MessageSpec& msg);
 
 // A whole base in memory. Build() lays the headers out from offset 1024 in the
 // order they were added; every indexed message gets its index record at

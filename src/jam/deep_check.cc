@@ -1,0 +1,190 @@
+#include "jam/deep_check.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "jam/lastread_check.h"
+
+namespace quarvel {
+
+namespace {
+
+// Index records read in one piece by the pass over .JDX.
+constexpr std::size_t kIndexBlockRecords = 8192;
+
+// Whether a message header's signature stands at `offset` of .JHR.
+bool SignatureAt(platform::FileHandle jhr, std::uint32_t offset) {
+  std::uint8_t bytes[4];
+  return platform::ReadFileAt(jhr, offset, bytes, sizeof bytes) == static_cast<long long>(sizeof bytes) &&
+         IsJamSignature(bytes);
+}
+
+}  // namespace
+
+void DeepCheck::CrcTally::Add(std::uint32_t offset, std::uint32_t value, std::uint32_t expected) {
+  if (headers == 0) {
+    firstOffset = offset;
+    firstValue = value;
+    firstExpected = expected;
+  }
+  ++headers;
+}
+
+DeepCheck::DeepCheck(const JamFixedHeader& fixed, DeepArea area, CheckReporter& reporter, ScanProgress& progress)
+    : fixed_(fixed), area_(std::move(area)), reporter_(reporter), progress_(progress) {}
+
+void DeepCheck::CheckUserCrc(std::uint32_t record, std::uint32_t offset, std::uint32_t userCrc,
+                             std::uint32_t expected) {
+  if (userCrc == expected) return;
+  if (wrongUserCrcs_.empty() || record < firstWrongRecord_) {
+    firstWrongRecord_ = record;
+    firstWrongOffset_ = offset;
+    firstWrongUserCrc_ = userCrc;
+    firstWrongExpected_ = expected;
+  }
+  wrongUserCrcs_.push_back(record);
+}
+
+void DeepCheck::CheckHeader(const JamMessageHeader& header, std::uint32_t offset, const SubfieldFacts& subfields,
+                            const JamIndexRecord* ownRecord) {
+  const std::uint32_t msgNum = header.MsgNum();
+  const std::uint64_t fixedEnd = static_cast<std::uint64_t>(offset) + kMessageHeaderSize;
+  // Whether all the subfield bytes were there: fewer only when .JHR ends
+  // first.
+  const bool whole = subfields.complete;
+  walkEnd_ = whole ? fixedEnd + header.SubfieldLen() : fixedEnd;
+
+  Kind kind = Kind::kDeleted;
+  std::uint32_t recipientCrc = kJamCrcOfNothing;
+  if (header.IsDeleted()) {
+    if (!whole) Report(findings::SubfieldsPastEnd(offset, msgNum, header.SubfieldLen(), fixedEnd + subfields.bytesFed));
+  } else {
+    // A TxtOffset past the end is the standard check's finding; without a
+    // .JDT the missing-texts notice speaks for every text.
+    if (area_.jdtFound && header.TxtOffset() <= area_.jdtSize &&
+        static_cast<std::uint64_t>(header.TxtOffset()) + header.TxtLen() > area_.jdtSize) {
+      Report(findings::TextPastEnd(offset, msgNum, header.TxtOffset(), header.TxtLen(), area_.jdtSize));
+    }
+    if (!whole) {
+      Report(findings::SubfieldsPastEnd(offset, msgNum, header.SubfieldLen(), fixedEnd + subfields.bytesFed));
+    } else if (subfields.fault == SubfieldFault::kOverrun) {
+      Report(findings::SubfieldOverrun(offset, msgNum, fixedEnd + subfields.faultAt, subfields.faultLoId,
+                                       subfields.faultDatLen, header.SubfieldLen()));
+    } else if (subfields.fault == SubfieldFault::kLeftover) {
+      Report(findings::SubfieldLeftover(offset, msgNum, fixedEnd + subfields.faultAt,
+                                        header.SubfieldLen() - subfields.faultAt, header.SubfieldLen()));
+    }
+    if (header.Revision() != kHeaderRevision) Report(findings::BadRevision(offset, msgNum, header.Revision()));
+
+    // The CRCs are told only from a whole chain: a broken one may hide the
+    // subfields they are taken of.
+    kind = Kind::kActive;
+    if (whole && subfields.fault == SubfieldFault::kNone) {
+      kind = Kind::kActiveWithCrc;
+      recipientCrc = subfields.crcs[kReceiverSubfield];
+      std::uint32_t msgId = subfields.crcs[kMsgIdSubfield];
+      if (header.MsgIdCrc() != msgId) msgIdCrcs_.Add(offset, header.MsgIdCrc(), msgId);
+      std::uint32_t replyId = subfields.crcs[kReplyIdSubfield];
+      if (header.ReplyCrc() != replyId) replyCrcs_.Add(offset, header.ReplyCrc(), replyId);
+    }
+  }
+  if (ownRecord != nullptr) {
+    std::uint32_t record = msgNum - fixed_.BaseMsgNum();
+    recordsSeen_.push_back(record);
+    if (kind == Kind::kActiveWithCrc) CheckUserCrc(record, offset, ownRecord->UserCrc(), recipientCrc);
+  }
+  offsets_.push_back(offset);
+  msgNums_.push_back(msgNum);
+  recipientCrcs_.push_back(recipientCrc);
+  kinds_.push_back(kind);
+}
+
+std::size_t DeepCheck::FindWalked(std::uint32_t offset) {
+  if (offsets_.empty()) return kNotWalked;
+  // Records mostly point at the header after the last one found.
+  for (std::size_t i = cursor_; i < cursor_ + 2 && i < offsets_.size(); ++i) {
+    if (offsets_[i] == offset) return cursor_ = i;
+  }
+  auto at = std::lower_bound(offsets_.begin(), offsets_.end(), offset);
+  if (at == offsets_.end() || *at != offset) return kNotWalked;
+  return cursor_ = static_cast<std::size_t>(at - offsets_.begin());
+}
+
+void DeepCheck::CheckIndexRecord(platform::FileHandle jhr, std::uint32_t record, const JamIndexRecord& entry) {
+  // Unsigned 32-bit, as stored.
+  const std::uint32_t msgNum = fixed_.BaseMsgNum() + record;
+  const std::uint32_t hdrOffset = entry.HdrOffset();
+  std::size_t walked = FindWalked(hdrOffset);
+  if (walked != kNotWalked) {
+    if (msgNums_[walked] != msgNum) {
+      Report(findings::IndexRecordWrongHeader(record, msgNum, hdrOffset, msgNums_[walked]));
+    } else if (kinds_[walked] == Kind::kActiveWithCrc) {
+      CheckUserCrc(record, hdrOffset, entry.UserCrc(), recipientCrcs_[walked]);
+    }
+    return;
+  }
+  if (static_cast<std::uint64_t>(hdrOffset) + kMessageHeaderSize > area_.jhrSize) {
+    Report(findings::IndexRecordPastEnd(record, msgNum, hdrOffset, area_.jhrSize));
+  } else if (hdrOffset >= walkEnd_ && SignatureAt(jhr, hdrOffset)) {
+    ++unreached_;
+    Report(findings::IndexRecordUnreached(record, msgNum, hdrOffset));
+  } else {
+    Report(findings::IndexRecordNoHeader(record, msgNum, hdrOffset));
+  }
+}
+
+// The records in order, read straight through in blocks. A read that fails
+// (the file was opened, so this is a failing disk) ends the pass: the
+// standard check reports the index as unreadable at the headers.
+void DeepCheck::CheckIndexRecords(platform::FileHandle jhr, platform::FileHandle jdx) {
+  if (!std::is_sorted(recordsSeen_.begin(), recordsSeen_.end())) std::sort(recordsSeen_.begin(), recordsSeen_.end());
+  std::size_t seen = 0;
+  std::vector<std::uint8_t> block(kIndexBlockRecords * kIndexRecordSize);
+  std::uint32_t record = 0;
+  while (record < area_.indexRecords) {
+    std::size_t want = std::min<std::size_t>(kIndexBlockRecords, area_.indexRecords - record);
+    long long n = platform::ReadFileAt(jdx, static_cast<std::uint64_t>(record) * kIndexRecordSize, block.data(),
+                                       want * kIndexRecordSize);
+    if (n <= 0) return;
+    std::size_t got = static_cast<std::size_t>(n) / kIndexRecordSize;
+    for (std::size_t i = 0; i < got; ++i, ++record) {
+      if (seen < recordsSeen_.size() && recordsSeen_[seen] == record) {
+        ++seen;  // tested in the scan
+        continue;
+      }
+      JamIndexRecord entry;
+      std::copy_n(block.data() + i * kIndexRecordSize, kIndexRecordSize, entry.bytes);
+      if (!entry.IsEmpty()) CheckIndexRecord(jhr, record, entry);
+    }
+    if (got < want) return;  // the file got shorter since it was measured
+  }
+}
+
+void DeepCheck::Finish(platform::FileHandle jhr, platform::FileHandle jdx) {
+  if (!area_.jdtFound) Report(findings::MissingTexts(area_.jdtName));
+  CheckIndexRecords(jhr, jdx);
+  if (unreached_ != 0) Report(findings::UnreachedHeaders(unreached_));
+  if (!wrongUserCrcs_.empty()) {
+    // In index order, as message numbers.
+    if (!std::is_sorted(wrongUserCrcs_.begin(), wrongUserCrcs_.end())) {
+      std::sort(wrongUserCrcs_.begin(), wrongUserCrcs_.end());
+    }
+    for (std::uint32_t& record : wrongUserCrcs_) record += fixed_.BaseMsgNum();
+    Report(findings::UserCrcMismatch(std::move(wrongUserCrcs_), firstWrongOffset_, firstWrongUserCrc_,
+                                     firstWrongExpected_));
+  }
+  if (msgIdCrcs_.headers != 0) {
+    Report(findings::MsgIdCrcMismatch(msgIdCrcs_.headers, msgIdCrcs_.firstOffset, msgIdCrcs_.firstValue,
+                                      msgIdCrcs_.firstExpected));
+  }
+  if (replyCrcs_.headers != 0) {
+    Report(findings::ReplyCrcMismatch(replyCrcs_.headers, replyCrcs_.firstOffset, replyCrcs_.firstValue,
+                                      replyCrcs_.firstExpected));
+  }
+  // The highest number the index covers, in 64 bits; a lastread of 0 (nothing
+  // read yet) is never above it.
+  std::int64_t highest = static_cast<std::int64_t>(fixed_.BaseMsgNum()) + area_.indexRecords - 1;
+  CheckLastread(area_.jlrName, static_cast<std::uint64_t>(std::max<std::int64_t>(highest, 0)), reporter_, progress_);
+}
+
+}  // namespace quarvel

@@ -1,0 +1,119 @@
+// The deep check of one area (--deep): what the standard checks cannot see.
+// Beside the standard tests of each header it looks at the header's text
+// range, its subfield chain, its revision and its CRCs; after the scan it
+// follows every .JDX record to the header it points at, sums up the CRCs,
+// says when .JDT is missing and looks at the lastread file .JLR.
+//
+// Tested are active headers, as in the standard check; of a deleted header
+// only whether its SubfieldLen reaches past the end of .JHR, which is where
+// the header chain breaks. Two fields Husky uses legitimately are never a
+// finding: the dword at .JHR offset 24 (in the reserved part of the fixed
+// header) and bit 800h of Attribute2.
+#ifndef QUARVEL_JAM_DEEP_CHECK_H_
+#define QUARVEL_JAM_DEEP_CHECK_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "jam/check_reporter.h"
+#include "jam/jam_records.h"
+#include "jam/subfield_chain.h"
+#include "platform/file.h"
+
+namespace quarvel {
+
+// The area as the deep check sees it, sizes taken once before the scan.
+struct DeepArea {
+  std::uint64_t jhrSize = 0;
+  bool jdtFound = false;      // .JDT exists
+  std::uint64_t jdtSize = 0;  // its size
+  std::string jdtName;
+  std::uint32_t indexRecords = 0;  // whole records in .JDX
+  std::string jlrName;             // the lastread file's name as formed
+};
+
+class DeepCheck {
+ public:
+  // Findings go to `reporter` and count in `progress`; `fixed` is the area's
+  // fixed header. All three must outlive the check.
+  DeepCheck(const JamFixedHeader& fixed, DeepArea area, CheckReporter& reporter, ScanProgress& progress);
+  DeepCheck(const DeepCheck&) = delete;
+  DeepCheck& operator=(const DeepCheck&) = delete;
+
+  // The deep tests of a header with a valid signature at `offset`, whose
+  // subfields came to `subfields` (DeepHeaderStream), after its standard
+  // tests; the header joins the headers walked. Its findings: text range,
+  // SubfieldLen past the end of .JHR, subfield chain, revision. The CRCs are
+  // summed up for Finish. `ownRecord` is the header's index record when the
+  // standard test found it pointing back at the header (an active header
+  // only): that record's test is then made here, not again in Finish.
+  void CheckHeader(const JamMessageHeader& header, std::uint32_t offset, const SubfieldFacts& subfields,
+                   const JamIndexRecord* ownRecord);
+
+  // After the scan and its standard findings, when the scan was not stopped:
+  // the missing .JDT, every .JDX record against the headers walked (read in
+  // order from `jdx`; `jhr` is read only where a record points beyond the
+  // end of the walk), the UserCRC summary, the MSGIDcrc and REPLYcrc
+  // notices and the lastread file.
+  void Finish(platform::FileHandle jhr, platform::FileHandle jdx);
+
+ private:
+  void Report(const Finding& finding) { ReportFinding(reporter_, progress_, finding); }
+  void CheckIndexRecords(platform::FileHandle jhr, platform::FileHandle jdx);
+  void CheckIndexRecord(platform::FileHandle jhr, std::uint32_t record, const JamIndexRecord& entry);
+  void CheckUserCrc(std::uint32_t record, std::uint32_t offset, std::uint32_t userCrc, std::uint32_t expected);
+
+  // How far the walk holds: what a header that was walked says of itself.
+  enum class Kind : std::uint8_t {
+    kDeleted,
+    kActive,          // its recipient is not known: the subfields are not whole
+    kActiveWithCrc,   // recipientCrcs_ holds the CRC its index record needs
+  };
+  // The header walked at `offset`, or kNotWalked.
+  static constexpr std::size_t kNotWalked = static_cast<std::size_t>(-1);
+  std::size_t FindWalked(std::uint32_t offset);
+
+  // Headers whose CRC field differs from the CRC of its subfield.
+  struct CrcTally {
+    std::uint32_t headers = 0;
+    std::uint32_t firstOffset = 0;
+    std::uint32_t firstValue = 0;
+    std::uint32_t firstExpected = 0;
+    void Add(std::uint32_t offset, std::uint32_t value, std::uint32_t expected);
+  };
+
+  const JamFixedHeader& fixed_;
+  DeepArea area_;
+  CheckReporter& reporter_;
+  ScanProgress& progress_;
+
+  // The headers walked, in file order (so by rising offset): where each
+  // starts, its number, its kind and the CRC of its recipient. 13 bytes a
+  // header.
+  std::vector<std::uint32_t> offsets_;
+  std::vector<std::uint32_t> msgNums_;
+  std::vector<std::uint32_t> recipientCrcs_;
+  std::vector<Kind> kinds_;
+  std::size_t cursor_ = 0;  // where the last lookup hit: records mostly rise
+  // Where the headers walked end: past it the scan reached nothing.
+  std::uint64_t walkEnd_ = kFirstHeaderOffset;
+
+  // The index records the scan found pointing back at their active header,
+  // mostly in rising order.
+  std::vector<std::uint32_t> recordsSeen_;
+
+  CrcTally msgIdCrcs_;
+  CrcTally replyCrcs_;
+  std::uint32_t unreached_ = 0;
+  // The records with a wrong UserCRC, and the lowest of them.
+  std::vector<std::uint32_t> wrongUserCrcs_;
+  std::uint32_t firstWrongRecord_ = 0;
+  std::uint32_t firstWrongOffset_ = 0;
+  std::uint32_t firstWrongUserCrc_ = 0;
+  std::uint32_t firstWrongExpected_ = 0;
+};
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_JAM_DEEP_CHECK_H_

@@ -1,0 +1,492 @@
+#include "jam/deep_header_stream.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <new>
+
+#include "platform/thread.h"
+
+namespace quarvel {
+
+namespace {
+
+// The file is cut into blocks at fixed places from the first header on. One
+// thread reads a block into a buffer of its own, finds the headers that
+// start in it and takes their subfields apart while the bytes are still in
+// its cache, and writes out what the scan needs: each header's fixed part
+// and the facts of its subfields. Only finding the headers goes from block
+// to block in file order (it is what tells a block where its first header
+// starts), and it takes microseconds.
+constexpr std::size_t kBlockSize = kDeepBlockSize;
+// Blocks written out and not yet taken by the scan, at the most.
+constexpr std::size_t kMaxOutputs = 12;
+// Headers that start in a block: 76 bytes each at the least.
+constexpr std::size_t kMaxHeaders = kBlockSize / kMessageHeaderSize + 1;
+constexpr int kMaxWorkers = 4;
+
+// JAM offsets are 32-bit: a header that would start above 4294967295 lies
+// beyond the end of any base, and the headers end there silently.
+constexpr std::uint64_t kLastOffset = 0xFFFFFFFFull;
+
+// What follows the headers of a block.
+enum class BlockEnd {
+  kMore,      // the next block
+  kSilent,    // nothing: the end of the file, or a header without a signature
+  kTrailing,  // 1 to 75 bytes where a header should start
+  kFatal,     // a read failed
+};
+
+// What the scan gets of one header. A plain record: the outputs are never
+// initialized as a whole, each block writes what it uses.
+struct HeaderRecord {
+  std::uint64_t offset;
+  std::uint8_t fixed[kMessageHeaderSize];
+  SubfieldFacts facts;
+};
+
+// The headers of one block as the scan takes them.
+struct Output {
+  HeaderRecord* records = nullptr;
+  std::size_t count = 0;
+  BlockEnd end = BlockEnd::kMore;
+  std::uint64_t trailingAt = 0;
+  std::size_t trailingBytes = 0;
+  std::uint64_t number = ~std::uint64_t{0};
+  bool done = false;
+};
+
+// A header found and waiting to have its subfields taken apart.
+struct Pending {
+  HeaderRecord* record;
+  const std::uint8_t* subfields;
+  std::uint32_t subfieldLen;
+  std::uint64_t available;
+};
+
+// Where one thread reads its blocks: the block, then (in a file of more than
+// one block) room for the rest of a header that starts in it and runs past
+// it, so that each header lies in one piece; and the headers found in it.
+struct ReadBuffer {
+  std::unique_ptr<std::uint8_t[]> bytes;
+  std::size_t capacity = 0;
+  std::unique_ptr<Pending[]> pending;
+  std::size_t pendingCount = 0;
+};
+
+// The facts of subfields of which only `available` bytes exist, made
+// without reading them.
+SubfieldFacts CutOffFacts(std::uint64_t available) {
+  SubfieldFacts facts = SubfieldFacts();
+  facts.bytesFed = available;
+  facts.complete = false;
+  for (std::uint32_t& crc : facts.crcs) crc = kJamCrcOfNothing;
+  return facts;
+}
+
+}  // namespace
+
+int DefaultDeepHelpers() { return std::min(platform::UsableCpuCount() - 1, kMaxWorkers); }
+
+// Block n is written out to outputs[n % outputCount]. A worker (or the scan
+// itself) takes the next block once the scan has let go of the block whose
+// output it reuses; it reads it, waits until the blocks before it have had
+// their headers found (which tells where its own first header starts), finds
+// its headers, and takes their subfields apart. The scan takes the outputs
+// in order.
+struct DeepHeaderStream::Pipeline {
+  platform::FileHandle file;
+  std::uint64_t start = 0;       // where the first header starts; block n starts n blocks later
+  std::uint64_t fileLength = 0;  // when the stream started: what is read
+  std::size_t outputCount = 1;
+  std::size_t headersPerBlock = 1;  // at the most, in a file this long
+  std::unique_ptr<HeaderRecord[]> recordMemory;
+  Output outputs[kMaxOutputs];
+  ReadBuffer scanBuffer;  // for the blocks the scan does itself
+  ReadBuffer workerBuffers[kMaxWorkers];
+
+  std::mutex mutex;
+  std::condition_variable workCv;  // a block may be taken, or stop
+  std::condition_variable walkCv;  // the headers of one more block are found
+  std::condition_variable doneCv;  // a block is written out
+  std::uint64_t taken = 0;         // blocks handed out
+  // Blocks whose headers are found; read without the lock while a worker
+  // waits its turn, which is short: finding a block's headers takes
+  // microseconds, less than falling asleep and waking up.
+  std::atomic<std::uint64_t> walked{0};
+  std::uint64_t walkFrom = 0;      // where the headers of block `walked` start
+  bool headersEnded = false;       // in a block before `walked`
+  std::uint64_t released = 0;      // blocks the scan is done with
+  bool workersWaiting = false;     // for a free output
+  std::atomic<bool> stop{false};
+
+  struct WorkerStart {
+    Pipeline* pipeline;
+    ReadBuffer* buffer;
+  };
+  platform::Thread workers[kMaxWorkers];
+  WorkerStart workerStarts[kMaxWorkers];
+  int workerCount = 0;
+
+  // The scan's own.
+  Output* current = nullptr;
+  std::size_t nextRecord = 0;
+
+  bool Allocate(ReadBuffer& buffer, std::uint64_t fileBytes);
+  std::uint64_t TakeLocked();
+  void Work(std::uint64_t n, ReadBuffer& buffer);
+  void FindHeaders(std::uint64_t n, ReadBuffer& buffer, std::size_t length, bool readFailed, std::uint64_t from,
+                   Output& out, std::uint64_t* next);
+  bool ReadLongHeader(ReadBuffer& buffer, std::size_t at, std::size_t inMemory, HeaderRecord& record,
+                      std::uint64_t* next);
+  Output* Take();
+  void Release();
+  void Stop();
+
+  static void WorkerBody(void* start);
+};
+
+// Room for one block of a file whose headers take `fileBytes` bytes, and for
+// the rest of a header that runs past it where there is more than one block.
+bool DeepHeaderStream::Pipeline::Allocate(ReadBuffer& buffer, std::uint64_t fileBytes) {
+  buffer.capacity = fileBytes > kBlockSize ? 2 * kBlockSize : std::max<std::size_t>(static_cast<std::size_t>(fileBytes), 1);
+  buffer.bytes.reset(new (std::nothrow) std::uint8_t[buffer.capacity]);
+  buffer.pending.reset(new (std::nothrow) Pending[headersPerBlock]);
+  return buffer.bytes != nullptr && buffer.pending != nullptr;
+}
+
+// A header at `at` in the buffer whose subfields reach more than a block
+// past its own block (all within the file): the `inMemory` bytes from its
+// start are taken apart with the rest, which is read in pieces through the
+// room after them. False when a read fails.
+bool DeepHeaderStream::Pipeline::ReadLongHeader(ReadBuffer& buffer, std::size_t at, std::size_t inMemory,
+                                                HeaderRecord& record, std::uint64_t* next) {
+  const std::uint64_t subfieldLen = DecodeFixed32(record.fixed + kHeaderSubfieldLenOffset);
+  SubfieldChain chain;
+  chain.Begin(static_cast<std::uint32_t>(subfieldLen));
+  chain.Feed(buffer.bytes.get() + at + kMessageHeaderSize, inMemory - kMessageHeaderSize);
+  std::uint64_t left = subfieldLen - (inMemory - kMessageHeaderSize);
+  std::uint64_t readAt = record.offset + inMemory;
+  std::uint8_t* piece = buffer.bytes.get() + at + inMemory;
+  const std::size_t room = buffer.capacity - at - inMemory;
+  while (left != 0) {
+    long long n = platform::ReadFileAt(file, readAt, piece, static_cast<std::size_t>(std::min<std::uint64_t>(left, room)));
+    if (n < 0) return false;
+    if (n == 0) break;  // the file got shorter since it was measured
+    chain.Feed(piece, static_cast<std::size_t>(n));
+    left -= static_cast<std::uint64_t>(n);
+    readAt += static_cast<std::uint64_t>(n);
+  }
+  record.facts = chain.Facts();
+  *next = record.offset + kMessageHeaderSize + subfieldLen;
+  return true;
+}
+
+// Finds the headers that start in block n, whose `length` bytes were read
+// into `buffer`, the first at file offset `from`; writes them to `out`, and
+// where the headers of the next block start to `next`. The facts of their
+// subfields are made here where that needs reads of its own; the others are
+// left pending in `buffer`. The end of the headers is found as HeaderStream
+// finds it, in the file as long as it was when the stream started.
+void DeepHeaderStream::Pipeline::FindHeaders(std::uint64_t n, ReadBuffer& buffer, std::size_t length,
+                                             bool readFailed, std::uint64_t from, Output& out,
+                                             std::uint64_t* next) {
+  std::uint8_t* bytes = buffer.bytes.get();
+  buffer.pendingCount = 0;
+  auto pend = [&](HeaderRecord& record, const std::uint8_t* header, std::uint64_t subfieldLen,
+                  std::uint64_t available) {
+    buffer.pending[buffer.pendingCount++] = {&record, header + kMessageHeaderSize,
+                                             static_cast<std::uint32_t>(subfieldLen), available};
+  };
+  const std::uint64_t blockStart = start + n * kBlockSize;
+  // A block read shorter than asked is where the file ends now.
+  const std::uint64_t asked = fileLength > blockStart ? std::min<std::uint64_t>(kBlockSize, fileLength - blockStart) : 0;
+  const std::uint64_t fileEnd = length < asked ? blockStart + length : std::max(fileLength, blockStart);
+  const bool fileEndsHere = fileEnd <= blockStart + kBlockSize;
+  std::size_t inMemory = length;
+  std::uint64_t position = from;
+  for (;;) {
+    *next = position;
+    if (position > kLastOffset || position >= fileEnd) {
+      out.end = BlockEnd::kSilent;
+      return;
+    }
+    if (position >= blockStart + kBlockSize) return;  // it starts in a later block
+    if (readFailed) {
+      out.end = BlockEnd::kFatal;
+      return;
+    }
+    const std::size_t at = static_cast<std::size_t>(position - blockStart);
+    std::size_t have = inMemory > at ? inMemory - at : 0;
+    if (have < kMessageHeaderSize && !fileEndsHere) {
+      // The fixed part runs into the next block: its rest goes after this one.
+      std::size_t want = static_cast<std::size_t>(
+          std::min<std::uint64_t>(kMessageHeaderSize - have, fileEnd - (blockStart + inMemory)));
+      long long got = platform::ReadFileAt(file, blockStart + inMemory, bytes + inMemory, want);
+      if (got < 0) {
+        out.end = BlockEnd::kFatal;
+        return;
+      }
+      inMemory += static_cast<std::size_t>(got);
+      have += static_cast<std::size_t>(got);
+    }
+    if (have < kMessageHeaderSize) {
+      // A truncated tail means the writer died or is still writing: the end
+      // of the headers, with a notice when there are bytes at all.
+      out.end = have == 0 ? BlockEnd::kSilent : BlockEnd::kTrailing;
+      out.trailingAt = position;
+      out.trailingBytes = have;
+      return;
+    }
+    const std::uint8_t* header = bytes + at;
+    HeaderRecord& record = out.records[out.count++];
+    record.offset = position;
+    std::memcpy(record.fixed, header, kMessageHeaderSize);
+    if (!IsJamSignature(header)) {
+      // The scan stops at it; its subfields mean nothing.
+      record.facts = CutOffFacts(0);
+      out.end = BlockEnd::kSilent;
+      return;
+    }
+    const std::uint64_t subfieldLen = DecodeFixed32(header + kHeaderSubfieldLenOffset);
+    const std::uint64_t fixedEnd = position + kMessageHeaderSize;
+    const std::uint64_t headerEnd = fixedEnd + subfieldLen;
+    const std::uint64_t memoryEnd = blockStart + inMemory;
+    if (headerEnd > fileEnd) {
+      // The subfields reach past the end of the file: where the next header
+      // would start is past it too, and the headers end silently. What there
+      // is of them is taken apart only where it has been read already.
+      const std::uint64_t available = fileEnd > fixedEnd ? fileEnd - fixedEnd : 0;
+      if (fixedEnd + available <= memoryEnd) {
+        pend(record, header, subfieldLen, available);
+      } else {
+        record.facts = CutOffFacts(available);
+      }
+      out.end = BlockEnd::kSilent;
+      return;
+    }
+    if (headerEnd > memoryEnd) {
+      if (headerEnd - blockStart > buffer.capacity) {
+        if (!ReadLongHeader(buffer, at, inMemory - at, record, &position)) {
+          out.end = BlockEnd::kFatal;
+          return;
+        }
+        continue;
+      }
+      // Its rest goes after the block, so that it lies in one piece.
+      std::size_t want = static_cast<std::size_t>(headerEnd - memoryEnd);
+      long long got = platform::ReadFileAt(file, memoryEnd, bytes + inMemory, want);
+      if (got < 0) {
+        out.end = BlockEnd::kFatal;
+        return;
+      }
+      inMemory += static_cast<std::size_t>(got);
+      if (static_cast<std::size_t>(got) < want) {
+        // The file got shorter since it was measured.
+        pend(record, header, subfieldLen, inMemory - at - kMessageHeaderSize);
+        out.end = BlockEnd::kSilent;
+        return;
+      }
+    }
+    pend(record, header, subfieldLen, subfieldLen);
+    position = headerEnd;
+  }
+}
+
+// The next block for a worker or the scan; the mutex is held.
+std::uint64_t DeepHeaderStream::Pipeline::TakeLocked() {
+  std::uint64_t n = taken++;
+  Output& out = outputs[n % outputCount];
+  out.number = n;
+  out.done = false;
+  return n;
+}
+
+// Block n, taken by a worker or the scan, read into `buffer`.
+void DeepHeaderStream::Pipeline::Work(std::uint64_t n, ReadBuffer& buffer) {
+  Output& out = outputs[n % outputCount];
+  out.count = 0;
+  out.end = BlockEnd::kMore;
+  const std::uint64_t blockStart = start + n * kBlockSize;
+  const std::size_t asked = fileLength > blockStart
+                                ? static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, fileLength - blockStart))
+                                : 0;
+  long long got = asked != 0 ? platform::ReadFileAt(file, blockStart, buffer.bytes.get(), asked) : 0;
+
+  // Our turn to find headers comes when block n - 1 has had its own found.
+  for (int spins = 0; walked.load(std::memory_order_acquire) != n && !stop.load(); ++spins) {
+    if (spins >= 20000) {
+      std::unique_lock<std::mutex> lock(mutex);
+      walkCv.wait(lock, [&] { return walked.load() == n || stop.load(); });
+      break;
+    }
+  }
+  std::uint64_t from;
+  bool ended;
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (stop) return;
+    from = walkFrom;
+    ended = headersEnded;
+  }
+  std::uint64_t next = from;
+  buffer.pendingCount = 0;
+  if (!ended) {
+    FindHeaders(n, buffer, got < 0 ? 0 : static_cast<std::size_t>(got), got < 0, from, out, &next);
+  }
+  {
+    // The next block may find its headers now, while this one's subfields
+    // are taken apart.
+    std::lock_guard<std::mutex> lock(mutex);
+    walkFrom = next;
+    if (ended || out.end != BlockEnd::kMore) {
+      headersEnded = true;
+      workCv.notify_all();
+    }
+    walked.store(n + 1, std::memory_order_release);
+    walkCv.notify_all();
+  }
+  for (std::size_t i = 0; i < buffer.pendingCount; ++i) {
+    const Pending& pending = buffer.pending[i];
+    pending.record->facts = ExamineSubfields(pending.subfields, pending.subfieldLen, pending.available);
+  }
+  std::lock_guard<std::mutex> lock(mutex);
+  out.done = true;
+  doneCv.notify_all();
+}
+
+void DeepHeaderStream::Pipeline::WorkerBody(void* raw) {
+  WorkerStart& start = *static_cast<WorkerStart*>(raw);
+  Pipeline& p = *start.pipeline;
+  std::unique_lock<std::mutex> lock(p.mutex);
+  for (;;) {
+    auto ready = [&] { return p.stop || p.headersEnded || p.taken - p.released < p.outputCount; };
+    if (!ready()) {
+      p.workersWaiting = true;
+      p.workCv.wait(lock, ready);
+    }
+    if (p.stop || p.headersEnded) return;
+    std::uint64_t n = p.TakeLocked();
+    lock.unlock();
+    p.Work(n, *start.buffer);
+    lock.lock();
+  }
+}
+
+// The next block in file order, written out.
+Output* DeepHeaderStream::Pipeline::Take() {
+  const std::uint64_t n = released;
+  Output& out = outputs[n % outputCount];
+  std::unique_lock<std::mutex> lock(mutex);
+  if (taken == n) {
+    // No worker has it: the scan does it rather than wait.
+    TakeLocked();
+    lock.unlock();
+    Work(n, scanBuffer);
+    lock.lock();
+  }
+  doneCv.wait(lock, [&] { return out.number == n && out.done; });
+  return &out;
+}
+
+void DeepHeaderStream::Pipeline::Release() {
+  current = nullptr;
+  nextRecord = 0;
+  std::lock_guard<std::mutex> lock(mutex);
+  ++released;
+  // Waiting workers are woken when half the outputs are free, so that each
+  // of them then does several blocks in a row rather than one per wake-up.
+  if (workersWaiting && taken - released <= outputCount / 2) {
+    workersWaiting = false;
+    workCv.notify_all();
+  }
+}
+
+void DeepHeaderStream::Pipeline::Stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    stop = true;
+    workCv.notify_all();
+    walkCv.notify_all();
+  }
+  for (int i = 0; i < workerCount; ++i) workers[i].Join();
+  workerCount = 0;
+}
+
+DeepHeaderStream::DeepHeaderStream(platform::FileHandle file, CheckReporter& reporter, int helpers)
+    : file_(file), reporter_(reporter), helpers_(helpers) {}
+
+DeepHeaderStream::~DeepHeaderStream() {
+  if (pipeline_ != nullptr) pipeline_->Stop();
+}
+
+bool DeepHeaderStream::Start() {
+  long long position = platform::FilePosition(file_);
+  long long length = platform::FileLength(file_);
+  if (position < 0 || length < 0) {
+    status_ = Status::Fatal("Error reading header file!");
+    return false;
+  }
+  pipeline_.reset(new (std::nothrow) Pipeline);
+  if (pipeline_ == nullptr) {
+    status_ = Status::Fatal("Error: out of memory!");
+    return false;
+  }
+  Pipeline& p = *pipeline_;
+  p.file = file_;
+  p.start = static_cast<std::uint64_t>(position);
+  p.walkFrom = p.start;
+  p.fileLength = static_cast<std::uint64_t>(length);
+  // A small file gets what it can use: no helper for a single block, no
+  // more outputs than blocks, no more records than headers fit in it.
+  const std::uint64_t fileBytes = p.fileLength > p.start ? p.fileLength - p.start : 0;
+  const std::uint64_t blocks = std::max<std::uint64_t>(1, (fileBytes + kBlockSize - 1) / kBlockSize);
+  const int workers = static_cast<int>(std::min<std::uint64_t>(std::max(0, std::min(helpers_, kMaxWorkers)), blocks - 1));
+  p.outputCount = static_cast<std::size_t>(std::min<std::uint64_t>(kMaxOutputs, blocks));
+  p.headersPerBlock = static_cast<std::size_t>(std::min<std::uint64_t>(kMaxHeaders, fileBytes / kMessageHeaderSize + 1));
+  p.recordMemory.reset(new (std::nothrow) HeaderRecord[p.outputCount * p.headersPerBlock]);
+  bool allocated = p.recordMemory != nullptr && p.Allocate(p.scanBuffer, fileBytes);
+  for (int i = 0; i < workers && allocated; ++i) allocated = p.Allocate(p.workerBuffers[i], fileBytes);
+  if (!allocated) {
+    pipeline_.reset();
+    status_ = Status::Fatal("Error: out of memory!");
+    return false;
+  }
+  for (std::size_t i = 0; i < p.outputCount; ++i) p.outputs[i].records = p.recordMemory.get() + i * p.headersPerBlock;
+  for (int i = 0; i < workers; ++i) {
+    p.workerStarts[i] = {&p, &p.workerBuffers[i]};
+    if (!p.workers[i].Start(&Pipeline::WorkerBody, &p.workerStarts[i])) break;
+    ++p.workerCount;
+  }
+  return true;
+}
+
+std::uint32_t DeepHeaderStream::Next(JamMessageHeader* header) {
+  if (!status_.ok() || ended_) return 0;
+  if (pipeline_ == nullptr && !Start()) return 0;
+  Pipeline& p = *pipeline_;
+  for (;;) {
+    if (p.current == nullptr) p.current = p.Take();
+    Output& out = *p.current;
+    if (p.nextRecord < out.count) {
+      const HeaderRecord& record = out.records[p.nextRecord++];
+      std::memcpy(header->bytes, record.fixed, kMessageHeaderSize);
+      facts_ = &record.facts;
+      return static_cast<std::uint32_t>(record.offset);
+    }
+    const BlockEnd end = out.end;
+    const std::uint64_t trailingAt = out.trailingAt;
+    const std::size_t trailingBytes = out.trailingBytes;
+    p.Release();
+    if (end == BlockEnd::kMore) continue;
+    ended_ = true;
+    p.Stop();
+    if (end == BlockEnd::kTrailing) reporter_.Found(findings::TrailingData(trailingAt, trailingBytes));
+    if (end == BlockEnd::kFatal) status_ = Status::Fatal("Error reading header file!");
+    return 0;
+  }
+}
+
+}  // namespace quarvel

@@ -1,0 +1,31 @@
+// The CRC-32 that JAM keeps of names and MSGIDs: polynomial EDB88320h, start
+// value FFFFFFFFh, no final inversion, over the text with the letters A-Z
+// (those alone) lowered. It is the bitwise complement of the common CRC-32,
+// which zlib computes.
+#ifndef QUARVEL_JAM_JAM_CRC_H_
+#define QUARVEL_JAM_JAM_CRC_H_
+
+#include <cstddef>
+#include <cstdint>
+
+namespace quarvel {
+
+// A JAM CRC-32 taken over bytes that come in pieces.
+class JamCrc {
+ public:
+  // Adds `size` bytes of text; pieces may be of any size, empty ones too.
+  void Update(const std::uint8_t* data, std::size_t size);
+  // The JAM CRC-32 of all the bytes added; FFFFFFFFh when there were none.
+  std::uint32_t value() const { return ~common_; }
+  void Reset() { common_ = 0; }
+
+ private:
+  std::uint32_t common_ = 0;  // the common CRC-32 of the lowered bytes so far
+};
+
+// The JAM CRC-32 of `size` bytes of text.
+std::uint32_t JamCrc32(const std::uint8_t* data, std::size_t size);
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_JAM_JAM_CRC_H_

@@ -1,0 +1,143 @@
+#include "jam/subfield_chain.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quarvel {
+
+void SubfieldChain::Begin(std::uint32_t subfieldLen) {
+  *this = SubfieldChain();
+  length_ = subfieldLen;
+}
+
+void SubfieldChain::Stop(SubfieldFault fault, std::uint64_t at) {
+  fault_ = fault;
+  faultAt_ = static_cast<std::uint32_t>(at);
+  state_ = State::kStopped;
+}
+
+// `bytes` is a whole subfield head; position_ is just past it.
+void SubfieldChain::StartSubfield(const std::uint8_t* bytes) {
+  JamSubfieldHead head;
+  std::memcpy(head.bytes, bytes, kSubfieldHeadSize);
+  if (position_ + head.DatLen() > length_) {
+    faultLoId_ = head.LoId();
+    faultDatLen_ = head.DatLen();
+    Stop(SubfieldFault::kOverrun, position_ - kSubfieldHeadSize);
+    return;
+  }
+  int kind = head.LoId() == kSubfieldReceiverName ? kReceiverSubfield
+             : head.LoId() == kSubfieldMsgId      ? kMsgIdSubfield
+             : head.LoId() == kSubfieldReplyId    ? kReplyIdSubfield
+                                                  : -1;
+  // The first subfield of a kind is the one readers go by.
+  if (kind >= 0 && found_[kind]) kind = -1;
+  if (kind >= 0) found_[kind] = true;
+  dataKind_ = kind;
+  dataLeft_ = head.DatLen();
+  state_ = dataLeft_ != 0 ? State::kData : State::kHead;
+}
+
+void SubfieldChain::Feed(const std::uint8_t* data, std::size_t size) {
+  fed_ += size;
+  std::size_t i = 0;
+  while (i < size && state_ != State::kStopped) {
+    if (state_ == State::kData) {
+      std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(dataLeft_, size - i));
+      if (dataKind_ >= 0) crc_[dataKind_].Update(data + i, take);
+      i += take;
+      position_ += take;
+      dataLeft_ -= take;
+      if (dataLeft_ == 0) state_ = State::kHead;
+      continue;
+    }
+    if (headHave_ == 0) {
+      // A head starts here: the bytes left of SubfieldLen must hold one.
+      if (length_ - position_ < kSubfieldHeadSize) {
+        Stop(SubfieldFault::kLeftover, position_);
+        break;
+      }
+      if (size - i >= kSubfieldHeadSize) {
+        position_ += kSubfieldHeadSize;
+        StartSubfield(data + i);
+        i += kSubfieldHeadSize;
+        continue;
+      }
+    }
+    // A head split between two pieces.
+    std::size_t take = std::min(kSubfieldHeadSize - headHave_, size - i);
+    std::memcpy(head_ + headHave_, data + i, take);
+    headHave_ += take;
+    i += take;
+    position_ += take;
+    if (headHave_ == kSubfieldHeadSize) {
+      headHave_ = 0;
+      StartSubfield(head_);
+    }
+  }
+}
+
+SubfieldFacts SubfieldChain::Facts() const {
+  SubfieldFacts facts;
+  facts.bytesFed = fed_;
+  facts.complete = fed_ == length_;
+  facts.fault = fault_;
+  facts.faultAt = faultAt_;
+  facts.faultLoId = faultLoId_;
+  facts.faultDatLen = faultDatLen_;
+  for (int i = 0; i < kTrackedSubfields; ++i) facts.crcs[i] = found_[i] ? crc_[i].value() : kJamCrcOfNothing;
+  return facts;
+}
+
+SubfieldFacts ExamineSubfields(const std::uint8_t* data, std::uint32_t subfieldLen, std::uint64_t available) {
+  if (available < subfieldLen) {
+    // Cut off by the end of the file: the facts say so, and nothing else.
+    SubfieldChain chain;
+    chain.Begin(subfieldLen);
+    chain.Feed(data, static_cast<std::size_t>(available));
+    return chain.Facts();
+  }
+  // All the bytes are here: the same walk as SubfieldChain's, without its
+  // pieces.
+  SubfieldFacts facts;
+  facts.bytesFed = subfieldLen;
+  facts.complete = true;
+  facts.fault = SubfieldFault::kNone;
+  facts.faultAt = 0;
+  facts.faultLoId = 0;
+  facts.faultDatLen = 0;
+  bool found[kTrackedSubfields] = {};
+  for (std::uint32_t& crc : facts.crcs) crc = kJamCrcOfNothing;
+  const std::uint64_t length = subfieldLen;
+  std::uint64_t at = 0;
+  while (at != length) {
+    if (length - at < kSubfieldHeadSize) {
+      facts.fault = SubfieldFault::kLeftover;
+      facts.faultAt = static_cast<std::uint32_t>(at);
+      break;
+    }
+    const std::uint8_t* head = data + at;
+    const std::uint16_t loId = DecodeFixed16(head + kSubfieldLoIdOffset);
+    const std::uint32_t datLen = DecodeFixed32(head + kSubfieldDatLenOffset);
+    const std::uint64_t dataAt = at + kSubfieldHeadSize;
+    if (dataAt + datLen > length) {
+      facts.fault = SubfieldFault::kOverrun;
+      facts.faultAt = static_cast<std::uint32_t>(at);
+      facts.faultLoId = loId;
+      facts.faultDatLen = datLen;
+      break;
+    }
+    int kind = loId == kSubfieldReceiverName ? kReceiverSubfield
+               : loId == kSubfieldMsgId      ? kMsgIdSubfield
+               : loId == kSubfieldReplyId    ? kReplyIdSubfield
+                                             : -1;
+    if (kind >= 0 && !found[kind]) {
+      found[kind] = true;
+      facts.crcs[kind] = JamCrc32(data + dataAt, datLen);
+    }
+    at = dataAt + datLen;
+  }
+  return facts;
+}
+
+}  // namespace quarvel

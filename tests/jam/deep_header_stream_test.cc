@@ -1,0 +1,198 @@
+#include "jam/deep_header_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "jam/header_stream.h"
+#include "support/check_fixture.h"
+#include "support/jam_base_builder.h"
+
+namespace quarvel::testing {
+namespace {
+
+constexpr std::uint64_t kBlock = kDeepBlockSize;
+
+struct Walk {
+  std::vector<std::uint32_t> offsets;
+  std::vector<SubfieldFacts> facts;  // deep stream only
+  std::vector<std::string> messages;
+  std::string fatal;
+};
+
+bool SameFacts(const SubfieldFacts& a, const SubfieldFacts& b) {
+  if (a.bytesFed != b.bytesFed || a.complete != b.complete) return false;
+  if (!a.complete) return true;
+  if (a.fault != b.fault) return false;
+  if (a.fault != SubfieldFault::kNone) return a.faultAt == b.faultAt && a.faultLoId == b.faultLoId;
+  for (int i = 0; i < kTrackedSubfields; ++i) {
+    if (a.crcs[i] != b.crcs[i]) return false;
+  }
+  return true;
+}
+
+class DeepHeaderStreamTest : public CheckFixture {
+ protected:
+  // Both streams over the same file from offset 1024; the standard one stops
+  // after the first header without a signature, as the scan does.
+  Walk Standard(const Bytes& jhr) {
+    return Run(jhr, [&](platform::FileHandle file, Walk& walk) {
+      HeaderStream stream(file, reporter());
+      JamMessageHeader header;
+      while (std::uint32_t offset = stream.Next(&header)) {
+        walk.offsets.push_back(offset);
+        if (!header.HasValidSignature()) break;
+      }
+      walk.fatal = stream.status().message();
+    });
+  }
+  Walk Deep(const Bytes& jhr, int helpers) {
+    return Run(jhr, [&](platform::FileHandle file, Walk& walk) {
+      DeepHeaderStream stream(file, reporter(), helpers);
+      JamMessageHeader header;
+      while (std::uint32_t offset = stream.Next(&header)) {
+        walk.offsets.push_back(offset);
+        EXPECT_EQ(std::vector<std::uint8_t>(header.bytes, header.bytes + 76),
+                  std::vector<std::uint8_t>(jhr.begin() + offset, jhr.begin() + offset + 76));
+        if (!header.HasValidSignature()) break;
+        walk.facts.push_back(stream.facts());
+      }
+      EXPECT_EQ(stream.Next(&header), 0u);  // and it stays ended
+      walk.fatal = stream.status().message();
+    });
+  }
+
+  template <class Body>
+  Walk Run(const Bytes& jhr, Body body) {
+    std::string path = dir_.File("area.JHR");
+    EXPECT_TRUE(WriteBytes(path, jhr));
+    platform::FileHandle file = platform::OpenForReading(path);
+    EXPECT_NE(file, platform::kNoFile);
+    EXPECT_EQ(platform::SeekFile(file, 1024), 1024);
+    ClearMessages();
+    Walk walk;
+    body(file, walk);
+    walk.messages = messages();
+    platform::CloseFile(file);
+    return walk;
+  }
+
+  // The deep stream, with every number of helpers, delivers what the
+  // standard one does, and the facts of each header are those of its bytes.
+  void ExpectAgrees(const Bytes& jhr) {
+    Walk standard = Standard(jhr);
+    for (int helpers : {0, 1, 4}) {
+      SCOPED_TRACE("helpers " + std::to_string(helpers));
+      Walk deep = Deep(jhr, helpers);
+      EXPECT_EQ(deep.offsets, standard.offsets);
+      EXPECT_EQ(deep.messages, standard.messages);
+      EXPECT_EQ(deep.fatal, standard.fatal);
+      for (std::size_t i = 0; i < deep.facts.size(); ++i) {
+        std::uint32_t offset = deep.offsets[i];
+        std::uint32_t subfieldLen = DecodeFixed32(jhr.data() + offset + 8);
+        std::uint64_t there = jhr.size() - offset - 76;
+        SubfieldFacts expected = ExamineSubfields(jhr.data() + offset + 76, subfieldLen, std::min<std::uint64_t>(there, subfieldLen));
+        EXPECT_TRUE(SameFacts(deep.facts[i], expected))
+            << "header at " << offset << ": fed " << deep.facts[i].bytesFed << "/" << expected.bytesFed << " complete "
+            << deep.facts[i].complete << "/" << expected.complete << " fault " << int(deep.facts[i].fault) << "/"
+            << int(expected.fault) << " crc " << deep.facts[i].crcs[0] << "/" << expected.crcs[0];
+      }
+    }
+  }
+};
+
+// A fixed header, then headers with subfields of the given lengths: real
+// subfield chains with a recipient and a MSGID where they fit, filler
+// otherwise.
+Bytes Headers(const std::vector<std::uint32_t>& lengths, std::uint32_t seed = 1) {
+  std::mt19937 random(seed);
+  Bytes jhr = EncodeFixedHeader(1, static_cast<std::uint32_t>(lengths.size()));
+  std::uint32_t msgNum = 1;
+  for (std::uint32_t length : lengths) {
+    MessageSpec msg;
+    msg.msgNum = msgNum++;
+    if (length >= 40) {
+      AppendSubfield(msg.subfields, kSubfieldReceiverName, random() % 2 ? "All" : "Sysop");
+      AppendSubfield(msg.subfields, kSubfieldMsgId, "2:5020/" + std::to_string(random() % 9999) + " 1");
+      if (msg.subfields.size() + 8 <= length) {
+        AppendSubfield(msg.subfields, kSubfieldSeenBy2D, std::string(length - msg.subfields.size() - 8, 'S'));
+      }
+    }
+    msg.subfields.resize(length, 0xAB);
+    Bytes header = EncodeMessageHeader(msg);
+    jhr.insert(jhr.end(), header.begin(), header.end());
+    jhr.insert(jhr.end(), msg.subfields.begin(), msg.subfields.end());
+  }
+  return jhr;
+}
+
+TEST_F(DeepHeaderStreamTest, SmallFilesAndTrailingBytes) {
+  ExpectAgrees(EncodeFixedHeader(1, 0));
+  Bytes base = Headers({10, 60, 0});
+  for (std::size_t extra = 0; extra <= 76; ++extra) {
+    SCOPED_TRACE(extra);
+    Bytes jhr = base;
+    jhr.resize(base.size() + extra, 0x22);
+    ExpectAgrees(jhr);
+  }
+}
+
+// The second header starts `shift` bytes before the end of the first block,
+// so that its fixed part or its subfields run into the next block.
+TEST_F(DeepHeaderStreamTest, HeadersAroundTheBlockEdge) {
+  for (int shift : {-1, 0, 1, 2, 38, 75, 76, 77, 100, 300}) {
+    SCOPED_TRACE(shift);
+    std::uint32_t first = static_cast<std::uint32_t>(kBlock - 76 - shift);
+    ExpectAgrees(Headers({first, 200, 7, 90}));
+    // The same with the file ending inside the second header.
+    Bytes cut = Headers({first, 200});
+    cut.resize(cut.size() - 50);
+    ExpectAgrees(cut);
+  }
+}
+
+TEST_F(DeepHeaderStreamTest, HeadersLongerThanABlockOrTwo) {
+  ExpectAgrees(Headers({static_cast<std::uint32_t>(kBlock + 5000), 100, static_cast<std::uint32_t>(3 * kBlock + 17), 60}));
+  ExpectAgrees(Headers({50, static_cast<std::uint32_t>(2 * kBlock - 200), static_cast<std::uint32_t>(2 * kBlock), 80}));
+}
+
+TEST_F(DeepHeaderStreamTest, SubfieldLenPastTheEndEndsTheHeadersSilently) {
+  for (std::uint32_t subfieldLen : {5000u, static_cast<std::uint32_t>(3 * kBlock), 0xFFFFFF93u, 0xFFFFFFFFu}) {
+    SCOPED_TRACE(subfieldLen);
+    Bytes jhr = Headers({100, 100, 100});
+    PutFixed32At(jhr, 1024 + 176 + 8, subfieldLen);  // the second header
+    ExpectAgrees(jhr);
+    Walk deep = Deep(jhr, 0);
+    ASSERT_EQ(deep.facts.size(), 2u);
+    EXPECT_FALSE(deep.facts[1].complete);
+    EXPECT_EQ(deep.facts[1].bytesFed, 100u + 176u);  // the bytes after its fixed part
+  }
+}
+
+TEST_F(DeepHeaderStreamTest, AHeaderWithoutSignatureEndsTheHeaders) {
+  Bytes jhr = Headers({100, 100, 100, 100});
+  SetByte(jhr, 1024 + 2 * 176 + 3, 'X');
+  ExpectAgrees(jhr);
+  EXPECT_EQ(Deep(jhr, 4).offsets.size(), 3u);
+}
+
+TEST_F(DeepHeaderStreamTest, RandomLayoutsAgreeWithTheStandardStream) {
+  std::mt19937 random(20261223);
+  for (int round = 0; round < 40; ++round) {
+    std::vector<std::uint32_t> lengths;
+    int count = 1 + static_cast<int>(random() % 3000);
+    for (int i = 0; i < count; ++i) {
+      int kind = static_cast<int>(random() % 100);
+      lengths.push_back(kind == 0 ? random() % (3 * kBlock) : kind < 5 ? random() % 40000 : random() % 400);
+    }
+    Bytes jhr = Headers(lengths, static_cast<std::uint32_t>(round));
+    jhr.resize(jhr.size() - random() % 300);  // often cuts into the last header
+    SCOPED_TRACE(round);
+    ExpectAgrees(jhr);
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::testing

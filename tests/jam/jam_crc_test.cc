@@ -1,0 +1,59 @@
+#include "jam/jam_crc.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "support/jam_base_builder.h"
+
+namespace quarvel::testing {
+namespace {
+
+std::uint32_t Crc(const std::string& text) {
+  return quarvel::JamCrc32(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+TEST(JamCrcTest, KnownValues) {
+  const struct {
+    const char* text;
+    std::uint32_t crc;
+  } kCases[] = {{"", 0xFFFFFFFFu}, {"All", 0xC4E78E22u}, {"123456789", 0x340BC6D9u}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Crc(c.text), c.crc);
+    EXPECT_EQ(testing::JamCrc32(c.text), c.crc);  // the tests' own bit-by-bit CRC agrees
+  }
+}
+
+TEST(JamCrcTest, OnlyTheLettersAToZAreLowered) {
+  EXPECT_EQ(Crc("ALL"), Crc("all"));
+  EXPECT_EQ(Crc("All"), Crc("aLl"));
+  EXPECT_EQ(Crc("ZAPHOD"), Crc("zaphod"));
+  // The neighbours of A-Z and letters beyond ASCII stay as they are.
+  EXPECT_NE(Crc("@"), Crc("`"));
+  EXPECT_NE(Crc("["), Crc("{"));
+  EXPECT_NE(Crc("\x8E"), Crc("\x84"));  // code page 437 A and a with diaeresis
+  EXPECT_NE(Crc("\xC4"), Crc("\xE4"));  // the same in Latin-1
+}
+
+TEST(JamCrcTest, PiecesOfAnySizeGiveTheCrcOfTheWhole) {
+  std::mt19937 random(12);
+  for (int round = 0; round < 40; ++round) {
+    std::string text(random() % 900, '\0');
+    for (char& c : text) c = static_cast<char>(random() % 256);
+    std::uint32_t whole = testing::JamCrc32(text);
+    EXPECT_EQ(Crc(text), whole);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    for (std::size_t split = 0; split <= text.size(); split += 1 + random() % 97) {
+      JamCrc crc;
+      crc.Update(bytes, split);
+      crc.Update(bytes + split, 0);
+      crc.Update(bytes + split, text.size() - split);
+      EXPECT_EQ(crc.value(), whole) << "split at " << split;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quarvel::testing
