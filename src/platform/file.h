@@ -39,7 +39,8 @@ FileHandle OpenForReading(const std::string& path);
 long long ReadFile(FileHandle file, void* buffer, std::size_t count);
 
 // Reads up to `count` bytes from `offset` (positioned read; the file
-// position is left alone). Returns the number of bytes read, or -1.
+// position is left alone). Safe to call from several threads on one file.
+// Returns the number of bytes read, or -1.
 long long ReadFileAt(FileHandle file, std::uint64_t offset, void* buffer, std::size_t count);
 
 // Positions the file at `offset` from its start. Returns the position

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <string>
 
@@ -114,7 +115,11 @@ long long ReadFileAt(FileHandle file, std::uint64_t offset, void* buffer, std::s
   if (file == kNoFile || offset > static_cast<std::uint64_t>(INT64_MAX) - count) return -1;
   HANDLE handle = ToHandle(file);
   // Positioned, read and put back: a read at an OVERLAPPED offset would move
-  // the position too, and under Wine it costs ten times as much.
+  // the position too, and under Wine it costs ten times as much. The three
+  // steps share the file position, so positioned reads from several threads
+  // (the deep check's helpers) take turns.
+  static std::mutex positionedReads;
+  std::lock_guard<std::mutex> turn(positionedReads);
   LARGE_INTEGER zero{};
   LARGE_INTEGER position;
   if (!SetFilePointerEx(handle, zero, &position, FILE_CURRENT)) return -1;
