@@ -24,7 +24,8 @@ struct CheckScratch::Buffers {
   MsgNumIndex numbers;
 };
 
-CheckScratch::CheckScratch() : buffers_(std::make_unique<Buffers>()) {}
+CheckScratch::CheckScratch()
+    : buffers_(std::make_unique<Buffers>()), deepPool_(std::make_unique<DeepStreamPool>()) {}
 CheckScratch::~CheckScratch() = default;
 
 namespace {
@@ -247,7 +248,7 @@ Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, long 
     AreaScan scan(options, reporter, scratch.buffers(), fixed, jdx, jdtSize, indexRecords, deep ? &*deep : nullptr);
     if (deep) {
       int helpers = options.deepHelpers >= 0 ? options.deepHelpers : DefaultDeepHelpers();
-      DeepHeaderStream stream(jhr, reporter, helpers);
+      DeepHeaderStream stream(jhr, reporter, helpers, scratch.deepPool());
       status = scan.Run(stream, jhr, progress);
     } else {
       HeaderStream stream(jhr, reporter, scratch.buffers().chunk);
