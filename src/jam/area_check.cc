@@ -22,6 +22,7 @@ struct CheckScratch::Buffers {
   std::vector<std::uint8_t> indexBlock;
   std::vector<std::uint32_t> offsets;
   MsgNumIndex numbers;
+  DeepCheck::Memory deep;
 };
 
 CheckScratch::CheckScratch()
@@ -241,7 +242,7 @@ Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, long 
     area.jdtName = result.jdtName;
     area.indexRecords = indexRecords;
     area.jlrName = jlrName;
-    deep.emplace(fixed, std::move(area), reporter, progress);
+    deep.emplace(fixed, std::move(area), reporter, progress, scratch.buffers().deep);
   }
   Status status;
   {

@@ -397,7 +397,9 @@ void DeepHeaderStream::Pipeline::WorkerBody(void* raw) {
                             p.taken - p.released < p.outputCount);
     };
     if (!ready()) {
-      p.workersWaiting = true;
+      // Only a worker that waits for a free output wants to be woken when
+      // outputs come free; the others are woken by Begin and Shutdown.
+      if (p.active && !p.stop && !p.headersEnded && start.index < p.areaWorkers) p.workersWaiting = true;
       p.workCv.wait(lock, ready);
     }
     if (p.shutdown) return;
@@ -433,7 +435,7 @@ void DeepHeaderStream::Pipeline::Release() {
   ++released;
   // Waiting workers are woken when half the outputs are free, so that each
   // of them then does several blocks in a row rather than one per wake-up.
-  if (workersWaiting && taken - released <= outputCount / 2) {
+  if (workersWaiting && !headersEnded && taken - released <= outputCount / 2) {
     workersWaiting = false;
     workCv.notify_all();
   }
