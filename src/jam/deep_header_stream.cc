@@ -55,7 +55,9 @@ struct Output {
   std::uint64_t trailingAt = 0;
   std::size_t trailingBytes = 0;
   std::uint64_t number = ~std::uint64_t{0};
-  bool done = false;
+  // Set under the mutex when the block is written out; the scan may look
+  // without it while it waits a moment before falling asleep.
+  std::atomic<bool> done{false};
 };
 
 // A header found and waiting to have its subfields taken apart.
@@ -129,8 +131,11 @@ struct DeepHeaderStream::Pipeline {
   std::atomic<std::uint64_t> walked{0};
   std::uint64_t walkFrom = 0;      // where the headers of block `walked` start
   bool headersEnded = false;       // in a block before `walked`
-  std::uint64_t released = 0;      // blocks the scan is done with
+  // Blocks the scan is done with; changed under the lock, read without it
+  // by a worker that waits a moment for a free output.
+  std::atomic<std::uint64_t> released{0};
   bool workersWaiting = false;     // for a free output
+  std::atomic<bool> scanWaiting{false};  // asleep until a block is written out
   std::atomic<bool> stop{false};  // the file's blocks are no longer wanted
   bool active = false;            // between Begin and End
   int areaWorkers = 0;            // the workers that take part in this file's blocks
@@ -330,7 +335,7 @@ std::uint64_t DeepHeaderStream::Pipeline::TakeLocked() {
   std::uint64_t n = taken++;
   Output& out = outputs[n % outputCount];
   out.number = n;
-  out.done = false;
+  out.done.store(false);
   return n;
 }
 
@@ -353,14 +358,11 @@ void DeepHeaderStream::Pipeline::Work(std::uint64_t n, ReadBuffer& buffer) {
       break;
     }
   }
-  std::uint64_t from;
-  bool ended;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (stop) return;
-    from = walkFrom;
-    ended = headersEnded;
-  }
+  // Without a stop, block n - 1 is walked; what it wrote before saying so
+  // is seen, and nobody writes it again before this block says it is walked.
+  if (stop.load()) return;
+  const std::uint64_t from = walkFrom;
+  const bool ended = headersEnded;
   std::uint64_t next = from;
   buffer.pendingCount = 0;
   if (!ended) {
@@ -382,9 +384,13 @@ void DeepHeaderStream::Pipeline::Work(std::uint64_t n, ReadBuffer& buffer) {
     const Pending& pending = buffer.pending[i];
     pending.record->facts = ExamineSubfields(pending.subfields, pending.subfieldLen, pending.available);
   }
-  std::lock_guard<std::mutex> lock(mutex);
-  out.done = true;
-  doneCv.notify_all();
+  // Either the scan sees the block written out before it falls asleep, or
+  // this sees it asleep (both in one order of these two atomics).
+  out.done.store(true);
+  if (scanWaiting.load()) {
+    std::lock_guard<std::mutex> lock(mutex);
+    doneCv.notify_all();
+  }
 }
 
 void DeepHeaderStream::Pipeline::WorkerBody(void* raw) {
@@ -396,12 +402,23 @@ void DeepHeaderStream::Pipeline::WorkerBody(void* raw) {
       return p.shutdown || (p.active && !p.stop && !p.headersEnded && start.index < p.areaWorkers &&
                             p.taken - p.released < p.outputCount);
     };
-    if (!ready()) {
-      // Only a worker that waits for a free output wants to be woken when
-      // outputs come free; the others are woken by Begin and Shutdown.
-      if (p.active && !p.stop && !p.headersEnded && start.index < p.areaWorkers) p.workersWaiting = true;
-      p.workCv.wait(lock, ready);
+    if (!ready() && p.active && !p.stop && !p.headersEnded && start.index < p.areaWorkers) {
+      // All outputs are taken: the scan frees one within microseconds, less
+      // than falling asleep and waking up takes, so the worker waits a
+      // moment first. Only a worker that sleeps for a free output wants to
+      // be woken when outputs come free; the others are woken by Begin and
+      // Shutdown.
+      const std::uint64_t taken = p.taken;
+      const std::size_t outputs = p.outputCount;
+      lock.unlock();
+      for (int spins = 0; spins < 20000 && taken - p.released.load(std::memory_order_relaxed) >= outputs &&
+                          !p.stop.load(std::memory_order_relaxed);
+           ++spins) {
+      }
+      lock.lock();
+      if (!ready() && p.active && !p.stop && !p.headersEnded && start.index < p.areaWorkers) p.workersWaiting = true;
     }
+    if (!ready()) p.workCv.wait(lock, ready);
     if (p.shutdown) return;
     std::uint64_t n = p.TakeLocked();
     ++p.busy;
@@ -424,7 +441,17 @@ Output* DeepHeaderStream::Pipeline::Take() {
     Work(n, scanBuffer);
     lock.lock();
   }
-  doneCv.wait(lock, [&] { return out.number == n && out.done; });
+  // The block is nearly always written out within microseconds, less than
+  // falling asleep and waking up takes.
+  if (!out.done.load(std::memory_order_acquire)) {
+    lock.unlock();
+    for (int spins = 0; spins < 20000 && !out.done.load(std::memory_order_acquire); ++spins) {
+    }
+    lock.lock();
+    scanWaiting.store(true);
+    doneCv.wait(lock, [&] { return out.number == n && out.done.load(); });
+    scanWaiting.store(false);
+  }
   return &out;
 }
 
@@ -455,7 +482,7 @@ Status DeepHeaderStream::Pipeline::Begin(platform::FileHandle headerFile, int he
   walked.store(0);
   walkFrom = start;
   headersEnded = false;
-  released = 0;
+  released.store(0);
   workersWaiting = false;
   stop.store(false);
   current = nullptr;
@@ -480,7 +507,7 @@ Status DeepHeaderStream::Pipeline::Begin(platform::FileHandle headerFile, int he
   for (std::size_t i = 0; i < outputCount; ++i) {
     outputs[i].records = recordMemory.get() + i * headersPerBlock;
     outputs[i].number = ~std::uint64_t{0};
-    outputs[i].done = false;
+    outputs[i].done.store(false);
   }
   // Workers started for an earlier file wait for this one; more are started
   // where it needs more.
