@@ -138,6 +138,9 @@ struct DeepHeaderStream::Pipeline {
   std::atomic<bool> scanWaiting{false};  // asleep until a block is written out
   std::atomic<bool> stop{false};  // the file's blocks are no longer wanted
   bool active = false;            // between Begin and End
+  // Files begun, and one more at Shutdown; read without the lock by a
+  // worker that waits a moment for the next file.
+  std::atomic<std::uint64_t> begun{0};
   int areaWorkers = 0;            // the workers that take part in this file's blocks
   int busy = 0;                   // workers with a block in hand
   bool shutdown = false;          // the workers return
@@ -418,6 +421,16 @@ void DeepHeaderStream::Pipeline::WorkerBody(void* raw) {
       lock.lock();
       if (!ready() && p.active && !p.stop && !p.headersEnded && start.index < p.areaWorkers) p.workersWaiting = true;
     }
+    if (!ready() && !p.active && !p.shutdown) {
+      // Between two files of a run (the end of one area's check, the start
+      // of the next) a worker waits a moment before falling asleep, so that
+      // the next file does not wait for it to wake up.
+      const std::uint64_t begun = p.begun.load();
+      lock.unlock();
+      for (int spins = 0; spins < 100000 && p.begun.load(std::memory_order_relaxed) == begun; ++spins) {
+      }
+      lock.lock();
+    }
     if (!ready()) p.workCv.wait(lock, ready);
     if (p.shutdown) return;
     std::uint64_t n = p.TakeLocked();
@@ -518,6 +531,7 @@ Status DeepHeaderStream::Pipeline::Begin(platform::FileHandle headerFile, int he
   }
   areaWorkers = std::min(wanted, workerCount);
   active = true;
+  begun.fetch_add(1);
   workCv.notify_all();
   return Status::Ok();
 }
@@ -539,6 +553,7 @@ void DeepHeaderStream::Pipeline::Shutdown() {
     stop = true;
     active = false;
     shutdown = true;
+    begun.fetch_add(1);
     workCv.notify_all();
     walkCv.notify_all();
   }
