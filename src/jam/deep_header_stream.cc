@@ -55,8 +55,8 @@ struct Output {
   std::uint64_t trailingAt = 0;
   std::size_t trailingBytes = 0;
   std::uint64_t number = ~std::uint64_t{0};
-  // Set under the mutex when the block is written out; the scan may look
-  // without it while it waits a moment before falling asleep.
+  // Set when the block is written out, without the mutex (see the end of
+  // Work); the scan looks while it waits a moment before falling asleep.
   std::atomic<bool> done{false};
 };
 
