@@ -22,9 +22,11 @@ struct CheckScratch::Buffers {
   std::vector<std::uint8_t> indexBlock;
   std::vector<std::uint32_t> offsets;
   MsgNumIndex numbers;
+  DeepCheck::Memory deep;
 };
 
-CheckScratch::CheckScratch() : buffers_(std::make_unique<Buffers>()) {}
+CheckScratch::CheckScratch()
+    : buffers_(std::make_unique<Buffers>()), deepPool_(std::make_unique<DeepStreamPool>()) {}
 CheckScratch::~CheckScratch() = default;
 
 namespace {
@@ -240,14 +242,14 @@ Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, long 
     area.jdtName = result.jdtName;
     area.indexRecords = indexRecords;
     area.jlrName = jlrName;
-    deep.emplace(fixed, std::move(area), reporter, progress);
+    deep.emplace(fixed, std::move(area), reporter, progress, scratch.buffers().deep);
   }
   Status status;
   {
     AreaScan scan(options, reporter, scratch.buffers(), fixed, jdx, jdtSize, indexRecords, deep ? &*deep : nullptr);
     if (deep) {
       int helpers = options.deepHelpers >= 0 ? options.deepHelpers : DefaultDeepHelpers();
-      DeepHeaderStream stream(jhr, reporter, helpers);
+      DeepHeaderStream stream(jhr, reporter, helpers, scratch.deepPool());
       status = scan.Run(stream, jhr, progress);
     } else {
       HeaderStream stream(jhr, reporter, scratch.buffers().chunk);

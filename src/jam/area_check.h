@@ -27,11 +27,14 @@ struct CheckOptions {
   int deepHelpers = -1;
 };
 
+class DeepStreamPool;
+
 // Memory that the checks of a run's areas share: the chunk buffer, the index
 // window's block and the tables of active headers keep their size from one
 // area to the next. Releasing and taking them again for every area made the
 // heap shrink and grow by some 200 KiB each time, and the page faults of that
-// cost a sixth of a run over many areas.
+// cost a sixth of a run over many areas. The deep check's helper threads and
+// buffers are kept the same way, and joined when the scratch goes.
 class CheckScratch {
  public:
   CheckScratch();
@@ -41,9 +44,11 @@ class CheckScratch {
 
   struct Buffers;
   Buffers& buffers() { return *buffers_; }
+  DeepStreamPool& deepPool() { return *deepPool_; }
 
  private:
   std::unique_ptr<Buffers> buffers_;
+  std::unique_ptr<DeepStreamPool> deepPool_;
 };
 
 // Checks the area whose files are basePath + ".JHR", ".JDX" and ".JDT" (and

@@ -31,7 +31,30 @@ void DeepCheck::CrcTally::Add(std::uint32_t offset, std::uint32_t value, std::ui
 }
 
 DeepCheck::DeepCheck(const JamFixedHeader& fixed, DeepArea area, CheckReporter& reporter, ScanProgress& progress)
-    : fixed_(fixed), area_(std::move(area)), reporter_(reporter), progress_(progress) {}
+    : DeepCheck(fixed, std::move(area), reporter, progress, *new Memory) {
+  ownMemory_.reset(&memory_);
+}
+
+DeepCheck::DeepCheck(const JamFixedHeader& fixed, DeepArea area, CheckReporter& reporter, ScanProgress& progress,
+                     Memory& memory)
+    : fixed_(fixed),
+      area_(std::move(area)),
+      reporter_(reporter),
+      progress_(progress),
+      memory_(memory),
+      offsets_(memory.offsets),
+      msgNums_(memory.msgNums),
+      recipientCrcs_(memory.recipientCrcs),
+      kinds_(memory.kinds),
+      recordsSeen_(memory.recordsSeen) {
+  offsets_.clear();
+  msgNums_.clear();
+  recipientCrcs_.clear();
+  kinds_.clear();
+  recordsSeen_.clear();
+}
+
+DeepCheck::~DeepCheck() = default;
 
 void DeepCheck::CheckUserCrc(std::uint32_t record, std::uint32_t offset, std::uint32_t userCrc,
                              std::uint32_t expected) {
@@ -139,7 +162,8 @@ void DeepCheck::CheckIndexRecord(platform::FileHandle jhr, std::uint32_t record,
 void DeepCheck::CheckIndexRecords(platform::FileHandle jhr, platform::FileHandle jdx) {
   if (!std::is_sorted(recordsSeen_.begin(), recordsSeen_.end())) std::sort(recordsSeen_.begin(), recordsSeen_.end());
   std::size_t seen = 0;
-  std::vector<std::uint8_t> block(kIndexBlockRecords * kIndexRecordSize);
+  std::vector<std::uint8_t>& block = memory_.indexBlock;
+  block.resize(kIndexBlockRecords * kIndexRecordSize);
   std::uint32_t record = 0;
   while (record < area_.indexRecords) {
     std::size_t want = std::min<std::size_t>(kIndexBlockRecords, area_.indexRecords - record);

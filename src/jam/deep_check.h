@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <vector>
 
 #include "jam/check_reporter.h"
@@ -38,6 +39,14 @@ class DeepCheck {
   // Findings go to `reporter` and count in `progress`; `fixed` is the area's
   // fixed header. All three must outlive the check.
   DeepCheck(const JamFixedHeader& fixed, DeepArea area, CheckReporter& reporter, ScanProgress& progress);
+  // The tables of the headers walked and the block of index records, kept
+  // from one area's check to the next (CheckScratch), so that they keep
+  // their size: one check at a time uses them.
+  struct Memory;
+  // The same check with the tables in `memory`, which must outlive it.
+  DeepCheck(const JamFixedHeader& fixed, DeepArea area, CheckReporter& reporter, ScanProgress& progress,
+            Memory& memory);
+  ~DeepCheck();
   DeepCheck(const DeepCheck&) = delete;
   DeepCheck& operator=(const DeepCheck&) = delete;
 
@@ -88,20 +97,22 @@ class DeepCheck {
   CheckReporter& reporter_;
   ScanProgress& progress_;
 
-  // The headers walked, in file order (so by rising offset): where each
-  // starts, its number, its kind and the CRC of its recipient. 13 bytes a
-  // header.
-  std::vector<std::uint32_t> offsets_;
-  std::vector<std::uint32_t> msgNums_;
-  std::vector<std::uint32_t> recipientCrcs_;
-  std::vector<Kind> kinds_;
+  std::unique_ptr<Memory> ownMemory_;  // without memory given
+  Memory& memory_;
+  // The headers walked (in memory_), in file order (so by rising offset):
+  // where each starts, its number, its kind and the CRC of its recipient.
+  // 13 bytes a header.
+  std::vector<std::uint32_t>& offsets_;
+  std::vector<std::uint32_t>& msgNums_;
+  std::vector<std::uint32_t>& recipientCrcs_;
+  std::vector<Kind>& kinds_;
   std::size_t cursor_ = 0;  // where the last lookup hit: records mostly rise
   // Where the headers walked end: past it the scan reached nothing.
   std::uint64_t walkEnd_ = kFirstHeaderOffset;
 
   // The index records the scan found pointing back at their active header,
-  // mostly in rising order.
-  std::vector<std::uint32_t> recordsSeen_;
+  // mostly in rising order (in memory_).
+  std::vector<std::uint32_t>& recordsSeen_;
 
   CrcTally msgIdCrcs_;
   CrcTally replyCrcs_;
@@ -112,6 +123,15 @@ class DeepCheck {
   std::uint32_t firstWrongOffset_ = 0;
   std::uint32_t firstWrongUserCrc_ = 0;
   std::uint32_t firstWrongExpected_ = 0;
+};
+
+struct DeepCheck::Memory {
+  std::vector<std::uint32_t> offsets;
+  std::vector<std::uint32_t> msgNums;
+  std::vector<std::uint32_t> recipientCrcs;
+  std::vector<Kind> kinds;
+  std::vector<std::uint32_t> recordsSeen;
+  std::vector<std::uint8_t> indexBlock;
 };
 
 }  // namespace quarvel

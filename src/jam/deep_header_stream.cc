@@ -55,7 +55,9 @@ struct Output {
   std::uint64_t trailingAt = 0;
   std::size_t trailingBytes = 0;
   std::uint64_t number = ~std::uint64_t{0};
-  bool done = false;
+  // Set when the block is written out, without the mutex (see the end of
+  // Work); the scan looks while it waits a moment before falling asleep.
+  std::atomic<bool> done{false};
 };
 
 // A header found and waiting to have its subfields taken apart.
@@ -69,10 +71,14 @@ struct Pending {
 // Where one thread reads its blocks: the block, then (in a file of more than
 // one block) room for the rest of a header that starts in it and runs past
 // it, so that each header lies in one piece; and the headers found in it.
+// The memory is kept from area to area and grows only: `capacity` is what
+// the current file uses of it.
 struct ReadBuffer {
   std::unique_ptr<std::uint8_t[]> bytes;
   std::size_t capacity = 0;
+  std::size_t allocated = 0;
   std::unique_ptr<Pending[]> pending;
+  std::size_t pendingAllocated = 0;
   std::size_t pendingCount = 0;
 };
 
@@ -96,13 +102,19 @@ int DefaultDeepHelpers() { return std::min(platform::UsableCpuCount() - 1, kMaxW
 // their headers found (which tells where its own first header starts), finds
 // its headers, and takes their subfields apart. The scan takes the outputs
 // in order.
+// The pipeline outlives the stream of one file: Begin readies it for a file,
+// End waits until no worker is busy with it any more; the workers and the
+// memory stay for the next file, until Shutdown joins the workers.
 struct DeepHeaderStream::Pipeline {
-  platform::FileHandle file;
+  ~Pipeline() { Shutdown(); }
+
+  platform::FileHandle file = platform::kNoFile;
   std::uint64_t start = 0;       // where the first header starts; block n starts n blocks later
   std::uint64_t fileLength = 0;  // when the stream started: what is read
   std::size_t outputCount = 1;
   std::size_t headersPerBlock = 1;  // at the most, in a file this long
   std::unique_ptr<HeaderRecord[]> recordMemory;
+  std::size_t recordsAllocated = 0;
   Output outputs[kMaxOutputs];
   ReadBuffer scanBuffer;  // for the blocks the scan does itself
   ReadBuffer workerBuffers[kMaxWorkers];
@@ -111,6 +123,7 @@ struct DeepHeaderStream::Pipeline {
   std::condition_variable workCv;  // a block may be taken, or stop
   std::condition_variable walkCv;  // the headers of one more block are found
   std::condition_variable doneCv;  // a block is written out
+  std::condition_variable idleCv;  // no worker is busy with a block any more
   std::uint64_t taken = 0;         // blocks handed out
   // Blocks whose headers are found; read without the lock while a worker
   // waits its turn, which is short: finding a block's headers takes
@@ -118,17 +131,28 @@ struct DeepHeaderStream::Pipeline {
   std::atomic<std::uint64_t> walked{0};
   std::uint64_t walkFrom = 0;      // where the headers of block `walked` start
   bool headersEnded = false;       // in a block before `walked`
-  std::uint64_t released = 0;      // blocks the scan is done with
+  // Blocks the scan is done with; changed under the lock, read without it
+  // by a worker that waits a moment for a free output.
+  std::atomic<std::uint64_t> released{0};
   bool workersWaiting = false;     // for a free output
-  std::atomic<bool> stop{false};
+  std::atomic<bool> scanWaiting{false};  // asleep until a block is written out
+  std::atomic<bool> stop{false};  // the file's blocks are no longer wanted
+  bool active = false;            // between Begin and End
+  // Files begun, and one more at Shutdown; read without the lock by a
+  // worker that waits a moment for the next file.
+  std::atomic<std::uint64_t> begun{0};
+  int areaWorkers = 0;            // the workers that take part in this file's blocks
+  int busy = 0;                   // workers with a block in hand
+  bool shutdown = false;          // the workers return
 
   struct WorkerStart {
     Pipeline* pipeline;
     ReadBuffer* buffer;
+    int index;
   };
   platform::Thread workers[kMaxWorkers];
   WorkerStart workerStarts[kMaxWorkers];
-  int workerCount = 0;
+  int workerCount = 0;  // started, and running until Shutdown
 
   // The scan's own.
   Output* current = nullptr;
@@ -143,7 +167,9 @@ struct DeepHeaderStream::Pipeline {
                       std::uint64_t* next);
   Output* Take();
   void Release();
-  void Stop();
+  Status Begin(platform::FileHandle file, int helpers);
+  void End();
+  void Shutdown();
 
   static void WorkerBody(void* start);
 };
@@ -152,9 +178,21 @@ struct DeepHeaderStream::Pipeline {
 // the rest of a header that runs past it where there is more than one block.
 bool DeepHeaderStream::Pipeline::Allocate(ReadBuffer& buffer, std::uint64_t fileBytes) {
   buffer.capacity = fileBytes > kBlockSize ? 2 * kBlockSize : std::max<std::size_t>(static_cast<std::size_t>(fileBytes), 1);
-  buffer.bytes.reset(new (std::nothrow) std::uint8_t[buffer.capacity]);
-  buffer.pending.reset(new (std::nothrow) Pending[headersPerBlock]);
-  return buffer.bytes != nullptr && buffer.pending != nullptr;
+  if (buffer.allocated < buffer.capacity) {
+    buffer.bytes.reset();
+    buffer.allocated = 0;
+    buffer.bytes.reset(new (std::nothrow) std::uint8_t[buffer.capacity]);
+    if (buffer.bytes == nullptr) return false;
+    buffer.allocated = buffer.capacity;
+  }
+  if (buffer.pendingAllocated < headersPerBlock) {
+    buffer.pending.reset();
+    buffer.pendingAllocated = 0;
+    buffer.pending.reset(new (std::nothrow) Pending[headersPerBlock]);
+    if (buffer.pending == nullptr) return false;
+    buffer.pendingAllocated = headersPerBlock;
+  }
+  return true;
 }
 
 // A header at `at` in the buffer whose subfields reach more than a block
@@ -300,7 +338,7 @@ std::uint64_t DeepHeaderStream::Pipeline::TakeLocked() {
   std::uint64_t n = taken++;
   Output& out = outputs[n % outputCount];
   out.number = n;
-  out.done = false;
+  out.done.store(false);
   return n;
 }
 
@@ -323,14 +361,11 @@ void DeepHeaderStream::Pipeline::Work(std::uint64_t n, ReadBuffer& buffer) {
       break;
     }
   }
-  std::uint64_t from;
-  bool ended;
-  {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (stop) return;
-    from = walkFrom;
-    ended = headersEnded;
-  }
+  // Without a stop, block n - 1 is walked; what it wrote before saying so
+  // is seen, and nobody writes it again before this block says it is walked.
+  if (stop.load()) return;
+  const std::uint64_t from = walkFrom;
+  const bool ended = headersEnded;
   std::uint64_t next = from;
   buffer.pendingCount = 0;
   if (!ended) {
@@ -352,9 +387,13 @@ void DeepHeaderStream::Pipeline::Work(std::uint64_t n, ReadBuffer& buffer) {
     const Pending& pending = buffer.pending[i];
     pending.record->facts = ExamineSubfields(pending.subfields, pending.subfieldLen, pending.available);
   }
-  std::lock_guard<std::mutex> lock(mutex);
-  out.done = true;
-  doneCv.notify_all();
+  // Either the scan sees the block written out before it falls asleep, or
+  // this sees it asleep (both in one order of these two atomics).
+  out.done.store(true);
+  if (scanWaiting.load()) {
+    std::lock_guard<std::mutex> lock(mutex);
+    doneCv.notify_all();
+  }
 }
 
 void DeepHeaderStream::Pipeline::WorkerBody(void* raw) {
@@ -362,16 +401,44 @@ void DeepHeaderStream::Pipeline::WorkerBody(void* raw) {
   Pipeline& p = *start.pipeline;
   std::unique_lock<std::mutex> lock(p.mutex);
   for (;;) {
-    auto ready = [&] { return p.stop || p.headersEnded || p.taken - p.released < p.outputCount; };
-    if (!ready()) {
-      p.workersWaiting = true;
-      p.workCv.wait(lock, ready);
+    auto ready = [&] {
+      return p.shutdown || (p.active && !p.stop && !p.headersEnded && start.index < p.areaWorkers &&
+                            p.taken - p.released < p.outputCount);
+    };
+    if (!ready() && p.active && !p.stop && !p.headersEnded && start.index < p.areaWorkers) {
+      // All outputs are taken: the scan frees one within microseconds, less
+      // than falling asleep and waking up takes, so the worker waits a
+      // moment first. Only a worker that sleeps for a free output wants to
+      // be woken when outputs come free; the others are woken by Begin and
+      // Shutdown.
+      const std::uint64_t taken = p.taken;
+      const std::size_t outputs = p.outputCount;
+      lock.unlock();
+      for (int spins = 0; spins < 20000 && taken - p.released.load(std::memory_order_relaxed) >= outputs &&
+                          !p.stop.load(std::memory_order_relaxed);
+           ++spins) {
+      }
+      lock.lock();
+      if (!ready() && p.active && !p.stop && !p.headersEnded && start.index < p.areaWorkers) p.workersWaiting = true;
     }
-    if (p.stop || p.headersEnded) return;
+    if (!ready() && !p.active && !p.shutdown) {
+      // Between two files of a run (the end of one area's check, the start
+      // of the next) a worker waits a moment before falling asleep, so that
+      // the next file does not wait for it to wake up.
+      const std::uint64_t begun = p.begun.load();
+      lock.unlock();
+      for (int spins = 0; spins < 100000 && p.begun.load(std::memory_order_relaxed) == begun; ++spins) {
+      }
+      lock.lock();
+    }
+    if (!ready()) p.workCv.wait(lock, ready);
+    if (p.shutdown) return;
     std::uint64_t n = p.TakeLocked();
+    ++p.busy;
     lock.unlock();
     p.Work(n, *start.buffer);
     lock.lock();
+    if (--p.busy == 0) p.idleCv.notify_all();
   }
 }
 
@@ -387,7 +454,17 @@ Output* DeepHeaderStream::Pipeline::Take() {
     Work(n, scanBuffer);
     lock.lock();
   }
-  doneCv.wait(lock, [&] { return out.number == n && out.done; });
+  // The block is nearly always written out within microseconds, less than
+  // falling asleep and waking up takes.
+  if (!out.done.load(std::memory_order_acquire)) {
+    lock.unlock();
+    for (int spins = 0; spins < 20000 && !out.done.load(std::memory_order_acquire); ++spins) {
+    }
+    lock.lock();
+    scanWaiting.store(true);
+    doneCv.wait(lock, [&] { return out.number == n && out.done.load(); });
+    scanWaiting.store(false);
+  }
   return &out;
 }
 
@@ -398,16 +475,85 @@ void DeepHeaderStream::Pipeline::Release() {
   ++released;
   // Waiting workers are woken when half the outputs are free, so that each
   // of them then does several blocks in a row rather than one per wake-up.
-  if (workersWaiting && taken - released <= outputCount / 2) {
+  if (workersWaiting && !headersEnded && taken - released <= outputCount / 2) {
     workersWaiting = false;
     workCv.notify_all();
   }
 }
 
-void DeepHeaderStream::Pipeline::Stop() {
+// Readies the pipeline for `file`, whose position is at its first header,
+// with up to `helpers` workers; no worker is busy and none is active.
+Status DeepHeaderStream::Pipeline::Begin(platform::FileHandle headerFile, int helpers) {
+  long long position = platform::FilePosition(headerFile);
+  long long length = platform::FileLength(headerFile);
+  if (position < 0 || length < 0) return Status::Fatal("Error reading header file!");
+  std::lock_guard<std::mutex> lock(mutex);
+  file = headerFile;
+  start = static_cast<std::uint64_t>(position);
+  fileLength = static_cast<std::uint64_t>(length);
+  taken = 0;
+  walked.store(0);
+  walkFrom = start;
+  headersEnded = false;
+  released.store(0);
+  workersWaiting = false;
+  stop.store(false);
+  current = nullptr;
+  nextRecord = 0;
+  // A small file gets what it can use: no helper for a single block, no
+  // more outputs than blocks, no more records than headers fit in it.
+  const std::uint64_t fileBytes = fileLength > start ? fileLength - start : 0;
+  const std::uint64_t blocks = std::max<std::uint64_t>(1, (fileBytes + kBlockSize - 1) / kBlockSize);
+  const int wanted = static_cast<int>(std::min<std::uint64_t>(std::max(0, std::min(helpers, kMaxWorkers)), blocks - 1));
+  outputCount = static_cast<std::size_t>(std::min<std::uint64_t>(kMaxOutputs, blocks));
+  headersPerBlock = static_cast<std::size_t>(std::min<std::uint64_t>(kMaxHeaders, fileBytes / kMessageHeaderSize + 1));
+  const std::size_t records = outputCount * headersPerBlock;
+  if (recordsAllocated < records) {
+    recordMemory.reset();
+    recordsAllocated = 0;
+    recordMemory.reset(new (std::nothrow) HeaderRecord[records]);
+    if (recordMemory != nullptr) recordsAllocated = records;
+  }
+  bool allocated = recordMemory != nullptr && Allocate(scanBuffer, fileBytes);
+  for (int i = 0; i < wanted && allocated; ++i) allocated = Allocate(workerBuffers[i], fileBytes);
+  if (!allocated) return Status::Fatal("Error: out of memory!");
+  for (std::size_t i = 0; i < outputCount; ++i) {
+    outputs[i].records = recordMemory.get() + i * headersPerBlock;
+    outputs[i].number = ~std::uint64_t{0};
+    outputs[i].done.store(false);
+  }
+  // Workers started for an earlier file wait for this one; more are started
+  // where it needs more.
+  while (workerCount < wanted) {
+    workerStarts[workerCount] = {this, &workerBuffers[workerCount], workerCount};
+    if (!workers[workerCount].Start(&Pipeline::WorkerBody, &workerStarts[workerCount])) break;
+    ++workerCount;
+  }
+  areaWorkers = std::min(wanted, workerCount);
+  active = true;
+  begun.fetch_add(1);
+  workCv.notify_all();
+  return Status::Ok();
+}
+
+// The file's blocks are no longer wanted: returns when no worker is busy
+// with one; the workers then wait for the next file.
+void DeepHeaderStream::Pipeline::End() {
+  std::unique_lock<std::mutex> lock(mutex);
+  stop = true;
+  active = false;
+  workCv.notify_all();
+  walkCv.notify_all();
+  idleCv.wait(lock, [&] { return busy == 0; });
+}
+
+void DeepHeaderStream::Pipeline::Shutdown() {
   {
     std::lock_guard<std::mutex> lock(mutex);
     stop = true;
+    active = false;
+    shutdown = true;
+    begun.fetch_add(1);
     workCv.notify_all();
     walkCv.notify_all();
   }
@@ -415,51 +561,34 @@ void DeepHeaderStream::Pipeline::Stop() {
   workerCount = 0;
 }
 
+DeepStreamPool::DeepStreamPool() = default;
+DeepStreamPool::~DeepStreamPool() = default;  // the pipeline joins its workers
+
 DeepHeaderStream::DeepHeaderStream(platform::FileHandle file, CheckReporter& reporter, int helpers)
     : file_(file), reporter_(reporter), helpers_(helpers) {}
 
+DeepHeaderStream::DeepHeaderStream(platform::FileHandle file, CheckReporter& reporter, int helpers,
+                                   DeepStreamPool& pool)
+    : file_(file), reporter_(reporter), helpers_(helpers), pool_(&pool) {}
+
 DeepHeaderStream::~DeepHeaderStream() {
-  if (pipeline_ != nullptr) pipeline_->Stop();
+  if (pipeline_ != nullptr) pipeline_->End();
 }
 
 bool DeepHeaderStream::Start() {
-  long long position = platform::FilePosition(file_);
-  long long length = platform::FileLength(file_);
-  if (position < 0 || length < 0) {
-    status_ = Status::Fatal("Error reading header file!");
-    return false;
+  if (pool_ == nullptr) {
+    ownPool_.reset(new (std::nothrow) DeepStreamPool);
+    pool_ = ownPool_.get();
   }
-  pipeline_.reset(new (std::nothrow) Pipeline);
-  if (pipeline_ == nullptr) {
+  if (pool_ != nullptr && pool_->pipeline_ == nullptr) pool_->pipeline_.reset(new (std::nothrow) Pipeline);
+  if (pool_ == nullptr || pool_->pipeline_ == nullptr) {
     status_ = Status::Fatal("Error: out of memory!");
     return false;
   }
-  Pipeline& p = *pipeline_;
-  p.file = file_;
-  p.start = static_cast<std::uint64_t>(position);
-  p.walkFrom = p.start;
-  p.fileLength = static_cast<std::uint64_t>(length);
-  // A small file gets what it can use: no helper for a single block, no
-  // more outputs than blocks, no more records than headers fit in it.
-  const std::uint64_t fileBytes = p.fileLength > p.start ? p.fileLength - p.start : 0;
-  const std::uint64_t blocks = std::max<std::uint64_t>(1, (fileBytes + kBlockSize - 1) / kBlockSize);
-  const int workers = static_cast<int>(std::min<std::uint64_t>(std::max(0, std::min(helpers_, kMaxWorkers)), blocks - 1));
-  p.outputCount = static_cast<std::size_t>(std::min<std::uint64_t>(kMaxOutputs, blocks));
-  p.headersPerBlock = static_cast<std::size_t>(std::min<std::uint64_t>(kMaxHeaders, fileBytes / kMessageHeaderSize + 1));
-  p.recordMemory.reset(new (std::nothrow) HeaderRecord[p.outputCount * p.headersPerBlock]);
-  bool allocated = p.recordMemory != nullptr && p.Allocate(p.scanBuffer, fileBytes);
-  for (int i = 0; i < workers && allocated; ++i) allocated = p.Allocate(p.workerBuffers[i], fileBytes);
-  if (!allocated) {
-    pipeline_.reset();
-    status_ = Status::Fatal("Error: out of memory!");
-    return false;
-  }
-  for (std::size_t i = 0; i < p.outputCount; ++i) p.outputs[i].records = p.recordMemory.get() + i * p.headersPerBlock;
-  for (int i = 0; i < workers; ++i) {
-    p.workerStarts[i] = {&p, &p.workerBuffers[i]};
-    if (!p.workers[i].Start(&Pipeline::WorkerBody, &p.workerStarts[i])) break;
-    ++p.workerCount;
-  }
+  Pipeline& p = *pool_->pipeline_;
+  status_ = p.Begin(file_, helpers_);
+  if (!status_.ok()) return false;
+  pipeline_ = &p;
   return true;
 }
 
@@ -482,7 +611,8 @@ std::uint32_t DeepHeaderStream::Next(JamMessageHeader* header) {
     p.Release();
     if (end == BlockEnd::kMore) continue;
     ended_ = true;
-    p.Stop();
+    pipeline_ = nullptr;
+    p.End();
     if (end == BlockEnd::kTrailing) reporter_.Found(findings::TrailingData(trailingAt, trailingBytes));
     if (end == BlockEnd::kFatal) status_ = Status::Fatal("Error reading header file!");
     return 0;

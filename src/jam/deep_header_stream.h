@@ -35,6 +35,8 @@ constexpr std::size_t kDeepBlockSize = 128 * 1024;
 // four, one fewer than the CPUs the process may use (none on one CPU).
 int DefaultDeepHelpers();
 
+class DeepStreamPool;
+
 class DeepHeaderStream {
  public:
   // Reads `file`, which stays the caller's; the trailing-data notice goes to
@@ -42,7 +44,12 @@ class DeepHeaderStream {
   // threads besides the caller's (at most four are used): with 0 everything
   // happens in Next. Threads that cannot be started are done without.
   DeepHeaderStream(platform::FileHandle file, CheckReporter& reporter, int helpers);
-  ~DeepHeaderStream();  // stops and waits for the helpers
+  // The same with the helpers and the memory of `pool`, which must outlive
+  // the stream and serve no other stream meanwhile.
+  DeepHeaderStream(platform::FileHandle file, CheckReporter& reporter, int helpers, DeepStreamPool& pool);
+  // Waits until no helper is busy with this file; the pool's helpers are
+  // kept for the next stream, a stream's own are joined.
+  ~DeepHeaderStream();
   DeepHeaderStream(const DeepHeaderStream&) = delete;
   DeepHeaderStream& operator=(const DeepHeaderStream&) = delete;
 
@@ -69,8 +76,27 @@ class DeepHeaderStream {
   int helpers_;
   Status status_;
   bool ended_ = false;
-  std::unique_ptr<Pipeline> pipeline_;
+  DeepStreamPool* pool_ = nullptr;
+  std::unique_ptr<DeepStreamPool> ownPool_;  // without a pool given
+  Pipeline* pipeline_ = nullptr;            // between Start and the end of the headers
   const SubfieldFacts* facts_ = nullptr;
+};
+
+// The helper threads and the memory of deep header streams, kept from one
+// stream to the next: the streams of a run's areas, one after the other,
+// start no thread and take no buffer again (starting the helpers and filling
+// their buffers cost some 145 us an area). Used by one thread; its helpers
+// are stopped and joined when it goes.
+class DeepStreamPool {
+ public:
+  DeepStreamPool();
+  ~DeepStreamPool();
+  DeepStreamPool(const DeepStreamPool&) = delete;
+  DeepStreamPool& operator=(const DeepStreamPool&) = delete;
+
+ private:
+  friend class DeepHeaderStream;
+  std::unique_ptr<DeepHeaderStream::Pipeline> pipeline_;
 };
 
 }  // namespace quarvel

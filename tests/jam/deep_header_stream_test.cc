@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -48,11 +50,20 @@ class DeepHeaderStreamTest : public CheckFixture {
       walk.fatal = stream.status().message();
     });
   }
-  Walk Deep(const Bytes& jhr, int helpers) {
+  // With a pool the stream uses it; `stopAfter` headers, the walk is left
+  // there, as a fatal stop in the scan leaves it.
+  Walk Deep(const Bytes& jhr, int helpers, DeepStreamPool* pool = nullptr, std::size_t stopAfter = SIZE_MAX) {
     return Run(jhr, [&](platform::FileHandle file, Walk& walk) {
-      DeepHeaderStream stream(file, reporter(), helpers);
+      std::optional<DeepHeaderStream> own;
+      if (pool == nullptr) {
+        own.emplace(file, reporter(), helpers);
+      } else {
+        own.emplace(file, reporter(), helpers, *pool);
+      }
+      DeepHeaderStream& stream = *own;
       JamMessageHeader header;
       while (std::uint32_t offset = stream.Next(&header)) {
+        if (walk.offsets.size() == stopAfter) return;
         walk.offsets.push_back(offset);
         EXPECT_EQ(std::vector<std::uint8_t>(header.bytes, header.bytes + 76),
                   std::vector<std::uint8_t>(jhr.begin() + offset, jhr.begin() + offset + 76));
@@ -191,6 +202,44 @@ TEST_F(DeepHeaderStreamTest, RandomLayoutsAgreeWithTheStandardStream) {
     jhr.resize(jhr.size() - random() % 300);  // often cuts into the last header
     SCOPED_TRACE(round);
     ExpectAgrees(jhr);
+  }
+}
+
+// One pool serves the streams of many files in turn, as the areas of a run
+// are checked: each stream delivers what a stream with helpers of its own
+// does, also right after a stream that was left in the middle of its file
+// while the helpers were busy (a fatal stop in the scan), and with fewer
+// helpers than the pool has started.
+TEST_F(DeepHeaderStreamTest, APoolServesOneFileAfterAnother) {
+  std::mt19937 random(1224);
+  std::vector<Bytes> files;
+  files.push_back(Headers(std::vector<std::uint32_t>(4000, 300), 1));  // about 20 blocks
+  files.push_back(Headers({10, 60, 0}, 2));                            // less than one
+  files.push_back(Headers({static_cast<std::uint32_t>(kBlock + 5000), 100, static_cast<std::uint32_t>(3 * kBlock + 17), 60}, 3));
+  files.push_back(EncodeFixedHeader(1, 0));
+  Bytes trailing = Headers(std::vector<std::uint32_t>(1500, 250), 4);
+  trailing.resize(trailing.size() + 30, 0x22);
+  files.push_back(trailing);
+  DeepStreamPool pool;
+  for (int round = 0; round < 40; ++round) {
+    const Bytes& jhr = files[random() % files.size()];
+    const int helpers = static_cast<int>(random() % 5);
+    SCOPED_TRACE("round " + std::to_string(round) + ", helpers " + std::to_string(helpers));
+    Walk own = Deep(jhr, helpers);
+    if (round % 4 == 1) {
+      std::size_t stopAfter = random() % (own.offsets.size() + 1);
+      Walk part = Deep(jhr, helpers, &pool, stopAfter);
+      EXPECT_EQ(part.offsets, std::vector<std::uint32_t>(own.offsets.begin(), own.offsets.begin() + stopAfter));
+      continue;
+    }
+    Walk pooled = Deep(jhr, helpers, &pool);
+    EXPECT_EQ(pooled.offsets, own.offsets);
+    EXPECT_EQ(pooled.messages, own.messages);
+    EXPECT_EQ(pooled.fatal, own.fatal);
+    ASSERT_EQ(pooled.facts.size(), own.facts.size());
+    for (std::size_t i = 0; i < own.facts.size(); ++i) {
+      EXPECT_TRUE(SameFacts(pooled.facts[i], own.facts[i])) << "header at " << own.offsets[i];
+    }
   }
 }
 
