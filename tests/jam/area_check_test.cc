@@ -272,7 +272,9 @@ TEST_P(AreaCheckTest, DeepCheckLeavesTheStandardFindingsAsTheyAre) {
       }
     }
     EXPECT_EQ(standard, expected);
-    if (!standard.empty() && firstAreaDeep < findings().size()) EXPECT_LT(lastStandard, firstAreaDeep);
+    if (!standard.empty() && firstAreaDeep < findings().size()) {
+      EXPECT_LT(lastStandard, firstAreaDeep);
+    }
     EXPECT_EQ(runTotals.errorsFound - before.errorsFound, c.counts.errors + deepErrors);
     EXPECT_EQ(runTotals.headersScanned - before.headersScanned, c.counts.scanned);
     EXPECT_EQ(runTotals.headersActive - before.headersActive, c.counts.active);
