@@ -1,7 +1,5 @@
 // The reader of CrashMail II's prefs file on arbitrary contents of "crashmail.prefs".
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 
 #include "areas/area_sources.h"
 #include "fuzz_support.h"
@@ -14,18 +12,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = fuzz::WorkDir() + "/crashmail.prefs";
-  fuzz::WriteWholeFile(path, data, size);
-  AreaList list;
-  fuzz::NewHandles handles;
-  fuzz::DroppingReporter reporter;
-  ReadOutcome outcome = ReadCrashMailPrefs(list, path, reporter);
-  handles.AbortIfLeft();
-  if (!outcome.opened) std::abort();      // the file was just written
-  if (!outcome.status.ok()) std::abort();  // nothing in the file can end the run
-  // At most one area a line; its tag and path are words of that line.
-  std::size_t lines = 1;
-  for (std::size_t i = 0; i < size; ++i) lines += data[i] == '\n';
-  if (fuzz::ReleaseAreaList(list, size) > lines) std::abort();
+  fuzz::FuzzLineReader(ReadCrashMailPrefs, "crashmail.prefs", data, size);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "areas/area_list.h"
+#include "areas/area_readers.h"
 #include "areas/source_reporter.h"
 #include "jam/check_reporter.h"
 #include "screen/video_state.h"
@@ -104,6 +105,26 @@ inline std::size_t ReleaseAreaList(AreaList& list, std::size_t maxText) {
   }
   list = AreaList{};
   return count;
+}
+
+// One input for a reader of a text file in which every area stands on a
+// line of its own (CrashMail prefs, JamNNTPd groups): the input becomes the
+// file `fileName`, and the reader must open it, meet no fatal stop, leave no
+// file open and take at most one area a line, its texts words of that line.
+template <class Reader>
+void FuzzLineReader(Reader read, const char* fileName, const std::uint8_t* data, std::size_t size) {
+  const std::string path = WorkDir() + "/" + fileName;
+  WriteWholeFile(path, data, size);
+  AreaList list;
+  NewHandles handles;
+  DroppingReporter reporter;
+  ReadOutcome outcome = read(list, path, reporter);
+  handles.AbortIfLeft();
+  if (!outcome.opened) std::abort();      // the file was just written
+  if (!outcome.status.ok()) std::abort();  // nothing in the file can end the run
+  std::size_t lines = 1;
+  for (std::size_t i = 0; i < size; ++i) lines += data[i] == '\n';
+  if (ReleaseAreaList(list, size) > lines) std::abort();
 }
 
 }  // namespace quarvel::fuzz
