@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "areas/area_list.h"
 #include "areas/area_readers.h"
@@ -17,6 +19,8 @@
 #include "driver/run_totals.h"
 #include "driver/screen_presenter.h"
 #include "jam/area_check.h"
+#include "jam/check_ahead.h"
+#include "jam/deep_header_stream.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/system.h"
@@ -176,9 +180,23 @@ int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color) {
   OwnedAreaList areas;
   CheckScratch scratch;
   Status status = BuildAreaList(commandLine, areas.list, output);
-  for (AreaEntry* entry = areas.list.head; status.ok() && entry != nullptr; entry = entry->next) {
+  // The deep check is bound by the CPU, not by reading: helpers check the
+  // next areas while this thread reports the current one.
+  std::optional<CheckAhead> ahead;
+  if (status.ok() && options.deep) {
+    std::vector<std::string> basePaths;
+    for (AreaEntry* entry = areas.list.head; entry != nullptr; entry = entry->next) basePaths.push_back(entry->path);
+    if (basePaths.size() > 1) {
+      ahead.emplace(std::move(basePaths), options, DefaultDeepHelpers());
+      // The threads are the areas' then, not those of one area's headers.
+      if (ahead->helpers() > 0) options.deepHelpers = 0;
+    }
+  }
+  std::size_t index = 0;
+  for (AreaEntry* entry = areas.list.head; status.ok() && entry != nullptr; entry = entry->next, ++index) {
     output.AreaStarted(*entry, FormatMessage("Now working on: %s", entry->tag.c_str()));
-    AreaResult result = CheckArea(entry->path, options, output, &scratch);
+    AreaResult result;
+    if (!ahead || !ahead->Take(index, output, &result)) result = CheckArea(entry->path, options, output, &scratch);
     status = result.status;
     if (status.ok()) {
       AddAreaCounts(end.totals, result.counts);
@@ -186,6 +204,8 @@ int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color) {
     }
     output.AreaFinished(*entry, result, end.totals);
   }
+  // After a fatal stop the areas checked ahead are not wanted.
+  ahead.reset();
 
   end.endTime = platform::NowSeconds();
   if (!status.ok()) {
