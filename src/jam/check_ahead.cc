@@ -9,15 +9,6 @@
 
 namespace quarvel {
 
-namespace {
-
-// The findings one recorded area may hold: a clean area has none, a badly
-// broken one of 16 000 headers some 4 MiB; more is checked again in its
-// turn rather than held.
-constexpr std::size_t kRecordLimit = 4u << 20;
-
-}  // namespace
-
 struct CheckAhead::Slot {
   enum class State {
     kWaiting,   // nobody has taken it
@@ -26,8 +17,9 @@ struct CheckAhead::Slot {
     kLeft,      // for the caller to check in its turn
     kTaken,     // its turn has come
   };
+  explicit Slot(std::size_t recordBytes) : record(recordBytes) {}
   State state = State::kWaiting;
-  RecordedCheck record{kRecordLimit};
+  RecordedCheck record;
   AreaResult result;
 };
 
@@ -37,15 +29,16 @@ struct CheckAhead::Helper {
   platform::Thread thread;
 };
 
-CheckAhead::CheckAhead(std::vector<std::string> basePaths, const CheckOptions& options, int helpers)
-    : basePaths_(std::move(basePaths)), options_(options) {
+CheckAhead::CheckAhead(std::vector<std::string> basePaths, const CheckOptions& options, int helpers,
+                       const CheckAheadLimits& limits)
+    : basePaths_(std::move(basePaths)), options_(options), limits_(limits) {
   options_.deepHelpers = 0;
   const std::size_t count = helpers > 0 ? static_cast<std::size_t>(helpers) : 0;
   // Two areas a thread: one being checked, one waiting for its turn.
   window_ = 2 * (count + 1);
   if (count == 0 || basePaths_.size() < 2) return;
   slots_.reserve(basePaths_.size());
-  for (std::size_t i = 0; i < basePaths_.size(); ++i) slots_.push_back(std::make_unique<Slot>());
+  for (std::size_t i = 0; i < basePaths_.size(); ++i) slots_.push_back(std::make_unique<Slot>(limits_.recordBytes));
   callerScratch_ = std::make_unique<CheckScratch>();
   helpers_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -84,7 +77,7 @@ void CheckAhead::CheckInto(std::size_t index, CheckScratch& scratch) {
   Slot::State state = Slot::State::kLeft;
   try {
     long long jhrBytes = platform::FileSizeByName(basePaths_[index] + ".JHR");
-    if (jhrBytes <= kLargestAreaAhead) {
+    if (jhrBytes <= limits_.largestHeaderFile) {
       slot.result = CheckArea(basePaths_[index], options_, slot.record, &scratch);
       // A fatal stop, or findings given up, are met again in the area's turn.
       if (slot.result.status.ok() && !slot.record.overflowed()) state = Slot::State::kRecorded;
@@ -118,8 +111,8 @@ void CheckAhead::HelperBody(void* raw) {
   }
 }
 
-bool CheckAhead::Take(std::size_t index, CheckReporter& reporter, AreaResult* result) {
-  if (slots_.empty()) return false;
+CheckAhead::Turn CheckAhead::Take(std::size_t index, CheckReporter& reporter, AreaResult* result) {
+  if (slots_.empty()) return Turn::kYours;
   Slot& slot = *slots_[index];
   std::unique_lock<std::mutex> lock(mutex_);
   turn_ = index;
@@ -139,18 +132,19 @@ bool CheckAhead::Take(std::size_t index, CheckReporter& reporter, AreaResult* re
     }
     doneCv_.wait(lock);
   }
-  const bool recorded = slot.state == Slot::State::kRecorded;
+  const Slot::State state = slot.state;
   slot.state = Slot::State::kTaken;
   turn_ = index + 1;
   lock.unlock();
   // The window has moved on by one area.
   workCv_.notify_all();
-  if (!recorded) return false;
+  if (state == Slot::State::kWaiting) return Turn::kYours;
+  if (state != Slot::State::kRecorded) return Turn::kAgain;
   slot.record.Replay(reporter);
   *result = std::move(slot.result);
   slot.record.Clear();
   slot.result = AreaResult();
-  return true;
+  return Turn::kReplayed;
 }
 
 }  // namespace quarvel

@@ -31,28 +31,44 @@
 
 namespace quarvel {
 
-// Areas whose .JHR is longer than this (some 200 000 headers) are left to
-// the caller: their tables would take as much memory as every helper's
-// together should.
-constexpr long long kLargestAreaAhead = 64ll * 1024 * 1024;
+// What an area checked ahead may take.
+struct CheckAheadLimits {
+  // The findings one recorded area may hold: a clean area has none, a badly
+  // broken one of 16 000 headers some 4 MiB. An area with more is checked
+  // again in its turn rather than held.
+  std::size_t recordBytes = 4u << 20;
+  // Areas whose .JHR is longer (some 200 000 headers) are left to the
+  // caller: the tables of one such check take as much memory as those of
+  // all the helpers together should.
+  long long largestHeaderFile = 64ll << 20;
+};
 
 class CheckAhead {
  public:
   // `basePaths` are the run's areas in order. `helpers` threads are started
   // (0: none, and every area is the caller's). Their checks run with
   // `options`, without helper threads of their own.
-  CheckAhead(std::vector<std::string> basePaths, const CheckOptions& options, int helpers);
+  CheckAhead(std::vector<std::string> basePaths, const CheckOptions& options, int helpers,
+             const CheckAheadLimits& limits = CheckAheadLimits());
   // The helpers finish the area in hand and are joined.
   ~CheckAhead();
   CheckAhead(const CheckAhead&) = delete;
   CheckAhead& operator=(const CheckAhead&) = delete;
 
+  // What Take did with an area.
+  enum class Turn {
+    kReplayed,  // it was checked ahead, and that check is replayed
+    kYours,     // nobody had taken it yet: the caller checks it, now
+    kAgain,     // checked ahead without a record to replay (a fatal stop,
+                // too many findings, too large a .JHR): the caller checks it
+  };
+
   // The area at `index`; each is taken once, in order from 0. When it was
   // checked ahead, replays that check to `reporter`, sets `*result` and
-  // returns true. False: the caller checks it itself, now. While a helper
-  // is still at it, the caller checks a later area meanwhile rather than
-  // wait idle.
-  bool Take(std::size_t index, CheckReporter& reporter, AreaResult* result);
+  // returns kReplayed; otherwise the caller is to check it itself. While a
+  // helper is still at it, the caller checks a later area meanwhile rather
+  // than wait idle.
+  Turn Take(std::size_t index, CheckReporter& reporter, AreaResult* result);
 
   // How many helper threads run (fewer than asked when some could not be
   // started).
@@ -68,6 +84,7 @@ class CheckAhead {
 
   std::vector<std::string> basePaths_;
   CheckOptions options_;
+  CheckAheadLimits limits_;
   std::size_t window_;  // areas checked ahead of the one whose turn it is, at the most
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<std::unique_ptr<Helper>> helpers_;
