@@ -196,7 +196,9 @@ int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color) {
   for (AreaEntry* entry = areas.list.head; status.ok() && entry != nullptr; entry = entry->next, ++index) {
     output.AreaStarted(*entry, FormatMessage("Now working on: %s", entry->tag.c_str()));
     AreaResult result;
-    if (!ahead || ahead->Take(index, output, &result) != CheckAhead::Turn::kReplayed) result = CheckArea(entry->path, options, output, &scratch);
+    if (!ahead || ahead->Take(index, output, &result) != CheckAhead::Turn::kReplayed) {
+      result = CheckArea(entry->path, options, output, &scratch);
+    }
     status = result.status;
     if (status.ok()) {
       AddAreaCounts(end.totals, result.counts);

@@ -11,6 +11,7 @@
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
+#include "support/test_areas.h"
 
 namespace quarvel::testing {
 namespace {
@@ -161,6 +162,56 @@ TEST_F(DeepRunTest, ReportCarriesTheDeepFindings) {
   result = Run({"--plain", "--report=plain.json", "area"});
   EXPECT_EQ(result.exitCode, 0);
   EXPECT_EQ(nlohmann::json::parse(ReadFileText(dir_.File("plain.json")))["areas"][0]["findings"].size(), 0u);
+}
+
+// A run over many areas has helpers check the next areas ahead of their
+// turn. What it prints and logs must be what a run on one CPU (which has no
+// helpers, and checks one area after the other) prints and logs, findings,
+// counters and fatal stop included.
+TEST_F(DeepRunTest, AreasCheckedAheadGiveTheLinesAndLogOfARunOnOneCpu) {
+  if (!fs::exists("/usr/bin/taskset")) GTEST_SKIP() << "no taskset to run on one CPU";
+  fs::create_directories(dir_.File("fixtures"));
+  std::vector<std::string> bases;
+  for (const TestArea& area : CollectTestAreas(dir_.File("fixtures"))) {
+    fs::create_directories(dir_.File("areas/" + area.name));
+    bases.push_back(InstallArea(area, dir_.File("areas/" + area.name)));
+    ASSERT_FALSE(bases.back().empty()) << area.name;
+  }
+  // Every area twice over, so that helpers have areas to take ahead.
+  const std::vector<std::string> once = bases;
+  bases.insert(bases.end(), once.begin(), once.end());
+
+  struct Outcome {
+    int exitCode;
+    Lines_ out;
+    Lines_ log;
+  };
+  auto run = [&](bool oneCpu, const std::vector<std::string>& options) {
+    std::vector<std::string> argv;
+    if (oneCpu) argv = {"/usr/bin/taskset", "-c", "0", QUARVEL_BINARY};
+    else argv = {QUARVEL_BINARY};
+    argv.insert(argv.end(), options.begin(), options.end());
+    argv.insert(argv.end(), bases.begin(), bases.end());
+    fs::remove(dir_.File("QUARVEL.LOG"));
+    ProgramResult result = RunProgram(argv, {.cwd = dir_.path(), .timeoutSeconds = 120});
+    EXPECT_FALSE(result.timedOut);
+    Lines_ log = LogTexts(ReadFileText(dir_.File("QUARVEL.LOG")));
+    log.erase(std::remove_if(log.begin(), log.end(), IsRunTimeLine), log.end());
+    return Outcome{result.exitCode, LinesWithoutRunTime(result.out), log};
+  };
+  // The second set of options stops the run with the message limit in an
+  // area that has more messages, after others with findings.
+  for (const std::vector<std::string>& options :
+       {std::vector<std::string>{"--plain", "--deep", "--max-messages=0"},
+        std::vector<std::string>{"--plain", "--deep", "--max-messages=12"}}) {
+    SCOPED_TRACE(options.back());
+    Outcome ahead = run(false, options);
+    Outcome oneCpu = run(true, options);
+    EXPECT_EQ(ahead.exitCode, oneCpu.exitCode);
+    EXPECT_EQ(ahead.out, oneCpu.out);
+    EXPECT_EQ(ahead.log, oneCpu.log);
+    EXPECT_GT(ahead.out.size(), 2 * once.size());
+  }
 }
 
 TEST_F(DeepRunTest, HelpListsEachDeepCheck) {
