@@ -505,7 +505,9 @@ Status DeepHeaderStream::Pipeline::Begin(platform::FileHandle headerFile, int he
   const std::uint64_t fileBytes = fileLength > start ? fileLength - start : 0;
   const std::uint64_t blocks = std::max<std::uint64_t>(1, (fileBytes + kBlockSize - 1) / kBlockSize);
   const int wanted = static_cast<int>(std::min<std::uint64_t>(std::max(0, std::min(helpers, kMaxWorkers)), blocks - 1));
-  outputCount = static_cast<std::size_t>(std::min<std::uint64_t>(kMaxOutputs, blocks));
+  // Without helpers the scan does one block at a time, and one output
+  // stays in the cache where twelve in turn would not.
+  outputCount = wanted == 0 ? 1 : static_cast<std::size_t>(std::min<std::uint64_t>(kMaxOutputs, blocks));
   headersPerBlock = static_cast<std::size_t>(std::min<std::uint64_t>(kMaxHeaders, fileBytes / kMessageHeaderSize + 1));
   const std::size_t records = outputCount * headersPerBlock;
   if (recordsAllocated < records) {

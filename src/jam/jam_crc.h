@@ -1,7 +1,7 @@
 // The CRC-32 that JAM keeps of names and MSGIDs: polynomial EDB88320h, start
 // value FFFFFFFFh, no final inversion, over the text with the letters A-Z
-// (those alone) lowered. It is the bitwise complement of the common CRC-32,
-// which zlib computes.
+// (those alone) lowered. It is the bitwise complement of the common CRC-32
+// (zlib's crc32, say) of the lowered text.
 #ifndef QUARVEL_JAM_JAM_CRC_H_
 #define QUARVEL_JAM_JAM_CRC_H_
 
@@ -16,11 +16,11 @@ class JamCrc {
   // Adds `size` bytes of text; pieces may be of any size, empty ones too.
   void Update(const std::uint8_t* data, std::size_t size);
   // The JAM CRC-32 of all the bytes added; FFFFFFFFh when there were none.
-  std::uint32_t value() const { return ~common_; }
-  void Reset() { common_ = 0; }
+  std::uint32_t value() const { return register_; }
+  void Reset() { register_ = 0xFFFFFFFFu; }
 
  private:
-  std::uint32_t common_ = 0;  // the common CRC-32 of the lowered bytes so far
+  std::uint32_t register_ = 0xFFFFFFFFu;  // the CRC of the bytes so far
 };
 
 // The JAM CRC-32 of `size` bytes of text.
