@@ -37,6 +37,22 @@ TEST(JamCrcTest, OnlyTheLettersAToZAreLowered) {
   EXPECT_NE(Crc("\xC4"), Crc("\xE4"));  // the same in Latin-1
 }
 
+// The CRC takes eight bytes at a time and lowers the letters of all eight at
+// once: every byte value, at every place of a word and of the tail after it,
+// must give what the byte-by-byte CRC of the tests gives.
+TEST(JamCrcTest, EveryByteAtEveryPlaceOfAWord) {
+  for (int value = 0; value < 256; ++value) {
+    for (std::size_t place = 0; place < 19; ++place) {
+      std::string text(19, 'q');
+      text[place] = static_cast<char>(value);
+      // Neighbours that are letters themselves, upper and lower case.
+      if (place > 0) text[place - 1] = 'Z';
+      if (place + 1 < text.size()) text[place + 1] = 'a';
+      ASSERT_EQ(Crc(text), testing::JamCrc32(text)) << "byte " << value << " at " << place;
+    }
+  }
+}
+
 TEST(JamCrcTest, PiecesOfAnySizeGiveTheCrcOfTheWhole) {
   std::mt19937 random(12);
   for (int round = 0; round < 40; ++round) {
