@@ -23,9 +23,10 @@
 # Every timing is taken with a warm cache (everything is read once first).
 # quarvel runs with --plain, stdout to /dev/null, in a scratch directory that
 # receives its QUARVEL.LOG. The --deep rows use up to four helper threads,
-# one fewer than the CPUs the script may run on: pinned to one CPU
-# (taskset -c N) they run without any, pinned to five (taskset -c N-M) with
-# all four.
+# one fewer than the CPUs the script may run on (in the many-area case they
+# check the next areas ahead of their turn, in the one large area they read
+# and take its headers apart): pinned to one CPU (taskset -c N) they run
+# without any, on two with one, on five (taskset -c N-M) with all four.
 set -u
 
 here=$(cd "$(dirname "$0")/.." && pwd)
