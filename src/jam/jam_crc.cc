@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "util/coding.h"
+
 namespace quarvel {
 
 namespace {
@@ -61,6 +63,14 @@ void JamCrc::Update(const std::uint8_t* data, std::size_t size) {
     crc = kTables[7][word & 0xFF] ^ kTables[6][(word >> 8) & 0xFF] ^ kTables[5][(word >> 16) & 0xFF] ^
           kTables[4][(word >> 24) & 0xFF] ^ kTables[3][(word >> 32) & 0xFF] ^ kTables[2][(word >> 40) & 0xFF] ^
           kTables[1][(word >> 48) & 0xFF] ^ kTables[0][word >> 56];
+  }
+  // Names end anywhere in a word: four of the last bytes at once as well.
+  if (size >= 4) {
+    const std::uint32_t word = static_cast<std::uint32_t>(LowerAsciiLetters(DecodeFixed32(data))) ^ crc;
+    crc = kTables[3][word & 0xFF] ^ kTables[2][(word >> 8) & 0xFF] ^ kTables[1][(word >> 16) & 0xFF] ^
+          kTables[0][word >> 24];
+    data += 4;
+    size -= 4;
   }
   for (; size != 0; ++data, --size) crc = (crc >> 8) ^ kTables[0][(crc ^ LowerAsciiLetter(*data)) & 0xFF];
   register_ = crc;

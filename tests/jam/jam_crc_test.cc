@@ -37,13 +37,14 @@ TEST(JamCrcTest, OnlyTheLettersAToZAreLowered) {
   EXPECT_NE(Crc("\xC4"), Crc("\xE4"));  // the same in Latin-1
 }
 
-// The CRC takes eight bytes at a time and lowers the letters of all eight at
-// once: every byte value, at every place of a word and of the tail after it,
-// must give what the byte-by-byte CRC of the tests gives.
+// The CRC takes eight bytes at a time, then four, then one, and lowers the
+// letters of a word at once: every byte value, at every place of two words,
+// the four after them and the tail, must give what the byte-by-byte CRC of
+// the tests gives.
 TEST(JamCrcTest, EveryByteAtEveryPlaceOfAWord) {
   for (int value = 0; value < 256; ++value) {
-    for (std::size_t place = 0; place < 19; ++place) {
-      std::string text(19, 'q');
+    for (std::size_t place = 0; place < 23; ++place) {
+      std::string text(23, 'q');
       text[place] = static_cast<char>(value);
       // Neighbours that are letters themselves, upper and lower case.
       if (place > 0) text[place - 1] = 'Z';
