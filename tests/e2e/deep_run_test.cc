@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/host.h"
 #include "support/jam_base_builder.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -169,6 +170,7 @@ TEST_F(DeepRunTest, ReportCarriesTheDeepFindings) {
 // helpers, and checks one area after the other) prints and logs, findings,
 // counters and fatal stop included.
 TEST_F(DeepRunTest, AreasCheckedAheadGiveTheLinesAndLogOfARunOnOneCpu) {
+  if (HostIsWindows()) GTEST_SKIP() << "Windows has no taskset";
   if (!fs::exists("/usr/bin/taskset")) GTEST_SKIP() << "no taskset to run on one CPU";
   fs::create_directories(dir_.File("fixtures"));
   std::vector<std::string> bases;
