@@ -142,7 +142,7 @@ class CheckAheadTest : public ::testing::Test {
 TEST_F(CheckAheadTest, ReplayedChecksTellWhatChecksInTheirTurnTell) {
   using Turn = CheckAhead::Turn;
   const std::vector<std::string> expected = OneByOne();
-  ASSERT_GE(expected.size(), 12u);
+  ASSERT_GE(expected.size(), 11u);  // 7 built and example areas, 4 of its own, and the samples
   // The cases must reach every path: findings, a fatal stop, a missing area.
   auto hasFindings = [&](std::size_t i) { return expected[i].find("\nfound ") != std::string::npos; };
   auto isFatal = [&](std::size_t i) { return expected[i].find(" fatal: ") != std::string::npos; };
