@@ -196,7 +196,7 @@ int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color) {
   for (AreaEntry* entry = areas.list.head; status.ok() && entry != nullptr; entry = entry->next, ++index) {
     output.AreaStarted(*entry, FormatMessage("Now working on: %s", entry->tag.c_str()));
     AreaResult result;
-    if (!ahead || ahead->Take(index, output, &result) != CheckAhead::Turn::kReplayed) {
+    if (!ahead || ahead->Take(index, output, scratch, &result) != CheckAhead::Turn::kReplayed) {
       result = CheckArea(entry->path, options, output, &scratch);
     }
     status = result.status;

@@ -39,7 +39,6 @@ CheckAhead::CheckAhead(std::vector<std::string> basePaths, const CheckOptions& o
   if (count == 0 || basePaths_.size() < 2) return;
   slots_.reserve(basePaths_.size());
   for (std::size_t i = 0; i < basePaths_.size(); ++i) slots_.push_back(std::make_unique<Slot>(limits_.recordBytes));
-  callerScratch_ = std::make_unique<CheckScratch>();
   helpers_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
     auto helper = std::make_unique<Helper>();
@@ -111,7 +110,8 @@ void CheckAhead::HelperBody(void* raw) {
   }
 }
 
-CheckAhead::Turn CheckAhead::Take(std::size_t index, CheckReporter& reporter, AreaResult* result) {
+CheckAhead::Turn CheckAhead::Take(std::size_t index, CheckReporter& reporter, CheckScratch& scratch,
+                                  AreaResult* result) {
   if (slots_.empty()) return Turn::kYours;
   Slot& slot = *slots_[index];
   std::unique_lock<std::mutex> lock(mutex_);
@@ -126,7 +126,7 @@ CheckAhead::Turn CheckAhead::Take(std::size_t index, CheckReporter& reporter, Ar
     std::size_t later = 0;
     if (ClaimLocked(&later)) {
       lock.unlock();
-      CheckInto(later, *callerScratch_);
+      CheckInto(later, scratch);
       lock.lock();
       continue;
     }

@@ -67,8 +67,9 @@ class CheckAhead {
   // checked ahead, replays that check to `reporter`, sets `*result` and
   // returns kReplayed; otherwise the caller is to check it itself. While a
   // helper is still at it, the caller checks a later area meanwhile rather
-  // than wait idle.
-  Turn Take(std::size_t index, CheckReporter& reporter, AreaResult* result);
+  // than wait idle, in `scratch`: the one its own checks use, since the two
+  // never run at once.
+  Turn Take(std::size_t index, CheckReporter& reporter, CheckScratch& scratch, AreaResult* result);
 
   // How many helper threads run (fewer than asked when some could not be
   // started).
@@ -88,7 +89,6 @@ class CheckAhead {
   std::size_t window_;  // areas checked ahead of the one whose turn it is, at the most
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<std::unique_ptr<Helper>> helpers_;
-  std::unique_ptr<CheckScratch> callerScratch_;  // for areas the caller checks ahead
 
   std::mutex mutex_;
   std::condition_variable workCv_;  // an area may be taken, or stop

@@ -121,7 +121,7 @@ class CheckAheadTest : public ::testing::Test {
     for (std::size_t i = 0; i < bases_.size(); ++i) {
       EventTrace trace;
       AreaResult result;
-      turns->push_back(ahead.Take(i, trace, &result));
+      turns->push_back(ahead.Take(i, trace, scratch, &result));
       if (turns->back() != CheckAhead::Turn::kReplayed) result = CheckArea(bases_[i], options_, trace, &scratch);
       traces.push_back(Join(trace.lines, result));
     }
@@ -202,8 +202,9 @@ TEST_F(CheckAheadTest, ARunStoppedEarlyLetsItsHelpersGo) {
   CheckAhead ahead(bases_, options_, 4);
   EventTrace trace;
   AreaResult result;
-  EXPECT_NE(ahead.Take(0, trace, &result), CheckAhead::Turn::kReplayed);
-  result = CheckArea(bases_[0], options_, trace, nullptr);
+  CheckScratch scratch;
+  EXPECT_NE(ahead.Take(0, trace, scratch, &result), CheckAhead::Turn::kReplayed);
+  result = CheckArea(bases_[0], options_, trace, &scratch);
   EXPECT_EQ(Join(trace.lines, result), expected[0]);
   EXPECT_FALSE(result.status.ok());
 }
@@ -211,10 +212,11 @@ TEST_F(CheckAheadTest, ARunStoppedEarlyLetsItsHelpersGo) {
 TEST_F(CheckAheadTest, WithoutHelpersEveryAreaIsTheCallers) {
   CheckAhead ahead(bases_, options_, 0);
   EXPECT_EQ(ahead.helpers(), 0);
+  CheckScratch scratch;
   for (std::size_t i = 0; i < bases_.size(); ++i) {
     EventTrace trace;
     AreaResult result;
-    EXPECT_EQ(ahead.Take(i, trace, &result), CheckAhead::Turn::kYours);
+    EXPECT_EQ(ahead.Take(i, trace, scratch, &result), CheckAhead::Turn::kYours);
     EXPECT_TRUE(trace.lines.empty());
   }
 }
