@@ -199,16 +199,24 @@ const AreaCase kCases[] = {
      [](const Offsets&) { return Messages{}; }, {0, 4, 3, 1}},
 };
 
-class AreaCheckTest : public CheckFixture, public ::testing::WithParamInterface<AreaCase> {};
+class AreaCheckTest : public CheckFixture, public ::testing::WithParamInterface<AreaCase> {
+ protected:
+  // Writes the case's area at `base`, damaged as the case says; `offsets`
+  // gets where its headers start.
+  static void WriteCase(const AreaCase& c, const std::string& base, Offsets* offsets) {
+    JamBaseBuilder builder;
+    c.setup(builder);
+    ASSERT_TRUE(builder.WriteTo(base));
+    *offsets = builder.HeaderOffsets();
+    if (c.damage) c.damage(base, *offsets);
+  }
+};
 
 TEST_P(AreaCheckTest, FindingsAndCounts) {
   const AreaCase& c = GetParam();
   std::string base = dir_.File("area");
-  JamBaseBuilder builder;
-  c.setup(builder);
-  ASSERT_TRUE(builder.WriteTo(base));
-  Offsets offsets = builder.HeaderOffsets();
-  if (c.damage) c.damage(base, offsets);
+  Offsets offsets;
+  ASSERT_NO_FATAL_FAILURE(WriteCase(c, base, &offsets));
 
   CheckArea(base);
 
@@ -237,11 +245,8 @@ bool IsDeepHeaderFinding(FindingCode code) {
 TEST_P(AreaCheckTest, DeepCheckLeavesTheStandardFindingsAsTheyAre) {
   const AreaCase& c = GetParam();
   std::string base = dir_.File("area");
-  JamBaseBuilder builder;
-  c.setup(builder);
-  ASSERT_TRUE(builder.WriteTo(base));
-  Offsets offsets = builder.HeaderOffsets();
-  if (c.damage) c.damage(base, offsets);
+  Offsets offsets;
+  ASSERT_NO_FATAL_FAILURE(WriteCase(c, base, &offsets));
   Messages expected = c.expected(offsets);
   for (std::string& text : expected) text = Expand(text, base);
 
