@@ -34,7 +34,7 @@
 
 #include "jam/jam_format.h"
 #include "support/config_file_builder.h"
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 
 namespace {
 

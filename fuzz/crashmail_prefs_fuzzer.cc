@@ -1,7 +1,7 @@
 // The reader of CrashMail II's prefs file on arbitrary contents of "crashmail.prefs".
 #include <cstdint>
 
-#include "areas/area_sources.h"
+#include "sources/area_sources.h"
 #include "fuzz_support.h"
 
 using namespace quarvel;

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "areas/area_sources.h"
-#include "areas/directory_lister.h"
+#include "sources/area_sources.h"
+#include "sources/directory_lister.h"
 #include "fuzz_support.h"
 
 using namespace quarvel;

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "areas/area_sources.h"
+#include "sources/area_sources.h"
 #include "fuzz_support.h"
 
 using namespace quarvel;

@@ -15,9 +15,9 @@
 #include <string>
 #include <string_view>
 
-#include "areas/area_list.h"
-#include "areas/area_readers.h"
-#include "areas/source_reporter.h"
+#include "sources/area_list.h"
+#include "sources/area_readers.h"
+#include "sources/source_reporter.h"
 #include "jam/check_reporter.h"
 #include "screen/video_state.h"
 

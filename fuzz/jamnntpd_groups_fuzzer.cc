@@ -1,7 +1,7 @@
 // The reader of JamNNTPd's groups file on arbitrary contents of "jamnntpd.groups".
 #include <cstdint>
 
-#include "areas/area_sources.h"
+#include "sources/area_sources.h"
 #include "fuzz_support.h"
 
 using namespace quarvel;

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "areas/area_readers.h"
+#include "sources/area_readers.h"
 #include "fuzz_support.h"
 #include "jam/jam_format.h"
 

@@ -10,7 +10,7 @@
 
 #include "jam/header_stream.h"
 #include "jam/jam_format.h"
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 
 using quarvel::testing::Bytes;
 using quarvel::testing::JamBaseBuilder;

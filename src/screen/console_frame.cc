@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "screen/cp437.h"
+#include "util/cp437.h"
 
 namespace quarvel {
 

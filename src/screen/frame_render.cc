@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-#include "screen/cp437.h"
+#include "util/cp437.h"
 
 namespace quarvel {
 

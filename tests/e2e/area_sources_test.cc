@@ -16,7 +16,7 @@
 #include "support/config_file_builder.h"
 #include "support/file_snapshot.h"
 #include "support/host.h"
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 #include "support/run_program.h"
 #include "support/source_files.h"
 #include "support/temp_dir.h"

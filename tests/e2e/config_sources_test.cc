@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/config_file_builder.h"
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 

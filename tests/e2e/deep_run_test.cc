@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "support/host.h"
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/test_areas.h"
@@ -175,8 +175,8 @@ TEST_F(DeepRunTest, AreasCheckedAheadGiveTheLinesAndLogOfARunOnOneCpu) {
   fs::create_directories(dir_.File("fixtures"));
   std::vector<std::string> bases;
   for (const TestArea& area : CollectTestAreas(dir_.File("fixtures"))) {
-    fs::create_directories(dir_.File("areas/" + area.name));
-    bases.push_back(InstallArea(area, dir_.File("areas/" + area.name)));
+    fs::create_directories(dir_.File("sources/" + area.name));
+    bases.push_back(InstallArea(area, dir_.File("sources/" + area.name)));
     ASSERT_FALSE(bases.back().empty()) << area.name;
   }
   // Every area twice over, so that helpers have areas to take ahead.

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "support/host.h"
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 

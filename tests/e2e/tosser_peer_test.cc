@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "jam/jam_format.h"
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 #include "support/file_snapshot.h"
 #include "support/find_program.h"
 #include "support/host.h"

@@ -14,7 +14,7 @@
 #include "jam/jam_format.h"
 #include "support/file_snapshot.h"
 #include "support/host.h"
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 

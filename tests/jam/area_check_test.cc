@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_totals.h"
+#include "present/run_totals.h"
 #include "screen/text_screen.h"
 #include "support/check_fixture.h"
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 
 namespace quarvel::testing {
 namespace {

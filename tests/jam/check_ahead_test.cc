@@ -15,7 +15,7 @@
 
 #include "jam/area_check.h"
 #include "platform/file.h"
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 #include "support/temp_dir.h"
 #include "support/test_areas.h"
 
@@ -74,8 +74,8 @@ class CheckAheadTest : public ::testing::Test {
     options_.messageLimit = kMessageLimit;
     std::filesystem::create_directories(dir_.File("fixtures"));
     for (const TestArea& area : CollectTestAreas(dir_.File("fixtures"))) {
-      std::filesystem::create_directories(dir_.File("areas/" + area.name));
-      std::string base = InstallArea(area, dir_.File("areas/" + area.name));
+      std::filesystem::create_directories(dir_.File("sources/" + area.name));
+      std::string base = InstallArea(area, dir_.File("sources/" + area.name));
       ASSERT_FALSE(base.empty()) << area.name;
       bases_.push_back(base);
     }

@@ -10,7 +10,7 @@
 
 #include "jam/header_stream.h"
 #include "support/check_fixture.h"
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 
 namespace quarvel::testing {
 namespace {

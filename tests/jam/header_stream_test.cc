@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/check_fixture.h"
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 
 namespace quarvel::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 
 namespace quarvel::testing {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 
 namespace quarvel::testing {
 namespace {

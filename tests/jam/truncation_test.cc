@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/run_totals.h"
+#include "present/run_totals.h"
 #include "jam/area_check.h"
 #include "jam/header_stream.h"
 #include "jam/index_window.h"
@@ -18,7 +18,7 @@
 #include "screen/video_state.h"
 #include "support/check_fixture.h"
 #include "support/file_snapshot.h"
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 #include "support/sample_bases.h"
 #include "support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 #include "support/temp_dir.h"
 
 namespace quarvel::testing {

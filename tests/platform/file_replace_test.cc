@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/file.h"
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "support/host.h"
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 #include "support/temp_dir.h"
 
 namespace quarvel::testing {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/cp437.h"
+#include "util/cp437.h"
 #include "screen/display.h"
 #include "screen/text_screen.h"
 #include "screen/video_state.h"

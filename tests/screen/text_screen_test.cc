@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "driver/screen_presenter.h"
+#include "present/screen_presenter.h"
 #include "screen/video_state.h"
 
 namespace quarvel {

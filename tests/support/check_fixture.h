@@ -12,10 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/message_log.h"
-#include "driver/run_output.h"
-#include "driver/run_totals.h"
-#include "driver/screen_presenter.h"
+#include "present/message_log.h"
+#include "present/run_output.h"
+#include "present/run_totals.h"
+#include "present/screen_presenter.h"
 #include "jam/area_check.h"
 #include "support/temp_dir.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/area_list.h"
+#include "sources/area_list.h"
 
 namespace quarvel::testing {
 

@@ -1,6 +1,6 @@
 #include "support/reader_calls.h"
 
-#include "areas/area_readers.h"
+#include "sources/area_readers.h"
 #include "support/check_fixture.h"
 
 namespace quarvel::testing {

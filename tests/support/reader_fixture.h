@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "areas/area_list.h"
+#include "sources/area_list.h"
 #include "support/check_fixture.h"
 #include "support/reader_calls.h"
 #include "support/temp_dir.h"

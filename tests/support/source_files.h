@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "areas/source_reporter.h"
+#include "sources/source_reporter.h"
 
 namespace quarvel::testing {
 

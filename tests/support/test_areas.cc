@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "support/file_snapshot.h"
-#include "support/jam_base_builder.h"
+#include "jam_writer/jam_base_builder.h"
 #include "support/sample_bases.h"
 
 namespace quarvel::testing {

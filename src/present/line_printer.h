@@ -1,0 +1,42 @@
+// Line mode: each message one plain line on standard output, and a finished
+// run closes with the six totals. Quiet (for cron, which mails any output):
+// nothing when the run is clean; otherwise, at its end, only the areas with
+// findings (their "Now working on" line and their findings) and the totals.
+// A fatal stop is always printed, after the areas with findings before it
+// and the lines of the area it stopped in.
+#ifndef QUARVEL_PRESENT_LINE_PRINTER_H_
+#define QUARVEL_PRESENT_LINE_PRINTER_H_
+
+#include <string>
+#include <vector>
+
+#include "present/presenter.h"
+
+namespace quarvel {
+
+class LinePrinter : public Presenter {
+ public:
+  explicit LinePrinter(bool quiet) : quiet_(quiet) {}
+
+  void Show(std::string_view text) override;
+  void AreaStarted(const AreaEntry& area, std::string_view heading) override;
+  void Found(const Finding& finding) override;
+  void AreaFinished(const AreaEntry& area, const AreaResult& result, const RunTotals& totals) override;
+  void RunEnded(const RunEnd& end) override;
+
+ private:
+  bool quiet_;
+  // Quiet: the lines of the area being checked, and of the areas with
+  // findings before it.
+  bool inArea_ = false;
+  bool areaHasFindings_ = false;
+  std::vector<std::string> area_;
+  std::vector<std::string> held_;
+};
+
+// The six closing lines of a finished run, "Headers scanned : N" first.
+std::vector<std::string> TotalsLines(const RunTotals& totals);
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_PRESENT_LINE_PRINTER_H_

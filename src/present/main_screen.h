@@ -1,0 +1,65 @@
+// The one full-screen layout of a run: title window and banner flag, the
+// Totals window, the This-area window and the scrolling message window, and
+// where every value field stands.
+#ifndef QUARVEL_PRESENT_MAIN_SCREEN_H_
+#define QUARVEL_PRESENT_MAIN_SCREEN_H_
+
+#include <cstdint>
+#include <string_view>
+
+#include "present/run_totals.h"
+
+namespace quarvel {
+
+struct FieldPosition {
+  int row;
+  int column;
+};
+
+constexpr std::uint8_t kValueAttribute = 7;
+
+// Totals window value fields, written with "%ld     " after each area.
+constexpr FieldPosition kTotalHeadersScanned{4, 20};
+constexpr FieldPosition kTotalHeadersActive{5, 20};
+constexpr FieldPosition kTotalHeadersDeleted{6, 20};
+constexpr FieldPosition kTotalErrorsFound{4, 56};
+constexpr FieldPosition kTotalAreasScanned{5, 56};
+constexpr FieldPosition kTotalAreasCorrupt{6, 56};
+
+// This-area window value fields.
+constexpr FieldPosition kAreaHeadersScanned{9, 20};
+constexpr FieldPosition kAreaHeadersActive{10, 20};
+constexpr FieldPosition kAreaHeadersDeleted{11, 20};
+constexpr FieldPosition kAreaErrorsFound{9, 56};
+constexpr FieldPosition kAreaTag{10, 56};
+constexpr FieldPosition kAreaCurrentOffset{11, 56};
+
+// The message window: its inside spans rows kMessageTopRow to rows - 5 and
+// columns 1 to 78; messages are written on its bottom row from column 2.
+constexpr int kMessageTopRow = 14;
+constexpr int kMessageLeftColumn = 1;
+constexpr int kMessageRightColumn = 78;
+constexpr int kMessageTextColumn = 2;
+
+// The labels of the Totals window, in the order the six totals are shown
+// (also as the closing lines of line mode), with the values in that order.
+constexpr int kTotalsCount = 6;
+extern const char* const kTotalsLabelTexts[kTotalsCount];
+void TotalsInOrder(const RunTotals& totals, std::uint32_t (&values)[kTotalsCount]);
+
+// Draws the static layout once and places the cursor at row rows - 4,
+// column 0. Value fields stay blank.
+void DrawMainScreen();
+
+// Writes `text` in attribute 7 at `field`.
+void WriteField(FieldPosition field, std::string_view text);
+
+// Rewrites the six Totals fields from `totals`.
+void WriteTotals(const RunTotals& totals);
+
+// Writes the area tag, cut or padded to exactly 23 characters.
+void WriteAreaTag(std::string_view tag);
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_PRESENT_MAIN_SCREEN_H_

@@ -1,0 +1,590 @@
+// --fidoconfig[=FILE]: Husky's fidoconfig, the configuration of hpt,
+// hptutil, GoldED+ and the other Husky programs (default: $FIDOCONFIG, else
+// /etc/fido/config, else /usr/local/etc/fido/config), read as fidoconfig
+// itself reads it, as far as the area lines go.
+//
+// Lines:
+// - Lines end at LF; a CR before it is dropped. A line that ends in a blank
+//   and a backslash goes on with the next line (the backslash is dropped, the
+//   blank kept); messages name the line where it began.
+// - Leading white space is passed over. The comment character (default '#',
+//   changed by "commentChar C", C one of !#$%;) starts a comment at the start
+//   of a line, or where it has a blank or tab before it and white space or
+//   the line end after it: "x#y" is no comment. Trailing white space goes.
+// - Keywords are case-insensitive; keywords other than those below are
+//   passed over.
+//
+// Variables:
+// - "set NAME=value" (value in double quotes: the quotes go; an empty value
+//   removes the variable). "[NAME]" in a line is replaced by the variable's
+//   value (names case-insensitive), else by the environment variable NAME,
+//   else by nothing. [OS] is UNIX (WIN on Windows), [module] is hpt,
+//   [configdir] is the main file's directory with its trailing separator
+//   ("./" when the name has none). "[[]", "[`]", "[\"]", "[']" and "[C]"
+//   for the comment character C give the character itself. A '[' with no
+//   ']' after it is kept as it is.
+// - A command's output in backticks (`cmd`) is never run: such a line is a
+//   message and is passed over; a conditional that holds one counts as false.
+//
+// Conditions (evaluated even inside a false branch, as fidoconfig does):
+// - "if EXPR", "if not EXPR", "elseif EXPR" (or "elif"), "else", "endif";
+//   "ifdef NAME", "ifndef NAME" (defined: set, or in the environment).
+// - EXPR is A==B or A!=B (compared without case), A=~PATTERN or A!~PATTERN
+//   ('*' any run of characters, '?' one, without case). The operator is the
+//   first ==, !=, =~ or !~ outside double quotes; quotes stay part of A and
+//   B. An EXPR without an operator is a message and counts as false.
+// - An else, elseif or endif without its if is a message and is passed over.
+//
+// include FILE: the file is read in place of the line. A relative FILE is
+// taken from the current directory, as fidoconfig takes it. A file read a
+// second time (the main file too, whatever name reaches it), and a file that
+// cannot be opened, are a message and the line is passed over.
+//
+// Areas: EchoArea, LocalArea, NetmailArea (or NetArea), BadArea, DupeArea,
+// then TAG PATH [options] [links]:
+// - TAG may be in double quotes, which go. PATH must hold '/' or '\', or be
+//   "passthrough" in any case (no base, not taken); otherwise the line is a
+//   message, unless the defaults are passthrough (then there is no path).
+// - Options start with '-', case-insensitive: "-b jam|squish|msg" (the value
+//   in any case; after passthrough it changes nothing), "-pass" (passthrough),
+//   "-d DESCRIPTION" (a description in double quotes may span blanks).
+//   Other options and the links are passed over. A -b without a valid type,
+//   or a -d without a description, is a message and the line is passed over.
+// - The base type without -b: EchoArea, BadArea and DupeArea take the echo
+//   area defaults; NetmailArea and LocalArea always start from Squish. The
+//   defaults are Squish until an EchoAreaDefaults line appears. Every
+//   EchoAreaDefaults line first resets them to MSG (not passthrough), then
+//   takes its own words: "passthrough", options as above, links passed over;
+//   one that starts with OFF, or has no words, only resets.
+// - Only areas of type JAM that are not passthrough are taken: the tag as
+//   written, the path as written (the base path without extension), in file
+//   order with includes in place.
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "sources/area_sources.h"
+#include "sources/text_file.h"
+#include "platform/utf8_path.h"
+#include "platform/file.h"
+
+namespace quarvel {
+
+namespace {
+
+constexpr std::string_view kCommentCharacters = "!#$%;";
+
+// The longest a line may grow by its variables.
+constexpr std::size_t kExpandedLineLimit = 64 * 1024;
+
+enum class BaseType { kSquish, kJam, kMsg };
+
+// What an area takes from its defaults, and what its options change.
+struct AreaKind {
+  BaseType type = BaseType::kSquish;
+  bool passthrough = false;
+};
+
+// Words of a line split at runs of blanks and tabs, taken one by one as
+// fidoconfig's strtok calls take them.
+class Words {
+ public:
+  explicit Words(std::string_view text) : text_(text) {}
+  std::optional<std::string_view> Next() {
+    while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+    if (pos_ >= text_.size()) return std::nullopt;
+    std::size_t begin = pos_;
+    while (pos_ < text_.size() && !IsBlank(text_[pos_])) ++pos_;
+    return text_.substr(begin, pos_ - begin);
+  }
+  // What follows the words taken so far, leading blanks passed over.
+  std::string_view Rest() {
+    while (pos_ < text_.size() && IsBlank(text_[pos_])) ++pos_;
+    return text_.substr(pos_);
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+std::string_view TrimSpace(std::string_view text) {
+  while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// `text` matches `pattern` ('*' any run, '?' any one character), ASCII
+// letters without case. Linear backtracking over the last '*' only, so no
+// pattern takes more than length times length steps.
+bool WildcardMatch(std::string_view text, std::string_view pattern) {
+  auto same = [](char a, char b) { return EqualsIgnoringCase(std::string_view(&a, 1), std::string_view(&b, 1)); };
+  std::size_t t = 0, p = 0;
+  std::size_t starP = std::string_view::npos, starT = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && same(pattern[p], text[t])))) {
+      ++t;
+      ++p;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      starP = p++;
+      starT = t;
+    } else if (starP != std::string_view::npos) {
+      p = starP + 1;
+      t = ++starT;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+class FidoconfigReader {
+ public:
+  FidoconfigReader(AreaList& list, const FidoconfigContext& context, SourceReporter& reporter)
+      : list_(list), context_(context), reporter_(reporter) {}
+
+  // Reads the main file. Returns false when it cannot be opened.
+  bool ReadMain(const std::string& fileName) {
+    std::string text;
+    if (!ReadTextFile(fileName, &text, reporter_)) return false;
+    reporter_.Message("Reading fidoconfig " + fileName + "..");
+    std::size_t slash = fileName.find_last_of("/\\");
+    SetVariable("configdir", slash == std::string::npos ? std::string("./") : fileName.substr(0, slash + 1));
+    SetVariable("OS", context_.os);
+    SetVariable("module", "hpt");
+    for (const char* escape : {"[", "`", "\"", "'", "#"}) SetVariable(escape, escape);
+    read_.insert(Identity(fileName));
+    ReadLines(fileName, text);
+    return true;
+  }
+
+ private:
+  struct Condition {
+    bool state = true;
+    bool inElse = false;
+    bool wasTrue = true;
+  };
+
+  // Where the line being read stands, for its messages.
+  struct Place {
+    std::string_view file;
+    std::size_t line;
+  };
+
+  void Message(const Place& place, std::string_view what) {
+    reporter_.Message(LineMessage(place.file, place.line, what));
+  }
+
+  // A name that two spellings of one file share, so that a second include of
+  // it is seen: the path with links and "." and ".." resolved where it exists.
+  static std::string Identity(const std::string& fileName) {
+    namespace fs = std::filesystem;
+    std::string found = platform::ResolveNameCase(fileName);
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(PathFromUtf8(found), ec);
+    if (ec) {
+      fs::path absolute = fs::absolute(PathFromUtf8(found), ec);
+      return ec ? found : Utf8FromPath(absolute.lexically_normal());
+    }
+    return Utf8FromPath(canonical);
+  }
+
+  void ReadLines(const std::string& fileName, std::string_view text) {
+    std::vector<std::string_view> lines = TextLines(text);
+    std::size_t i = 0;
+    while (i < lines.size()) {
+      Place place{fileName, i + 1};
+      std::string line(lines[i++]);
+      // " \" at the end: the next line goes on this one.
+      while (line.size() >= 2 && line.back() == '\\' && line[line.size() - 2] == ' ' && i < lines.size()) {
+        line.pop_back();
+        line.append(lines[i++]);
+      }
+      if (line.size() >= 2 && line.back() == '\\' && line[line.size() - 2] == ' ') line.pop_back();
+      ReadLine(place, line);
+    }
+  }
+
+  // Cuts a comment off `line` (leading white space already gone) and the
+  // trailing white space.
+  std::string_view StripComment(std::string_view line) const {
+    if (line.empty()) return line;
+    if (line[0] == commentChar_) return {};
+    for (std::size_t i = 1; i < line.size(); ++i) {
+      if (line[i] != commentChar_) continue;
+      if (IsBlank(line[i - 1]) && (i + 1 == line.size() || IsSpace(line[i + 1]))) {
+        line = line.substr(0, i - 1);
+        break;
+      }
+    }
+    while (!line.empty() && IsSpace(line.back())) line.remove_suffix(1);
+    return line;
+  }
+
+  // Lines count only where every open condition holds.
+  bool Active() const { return falseConditions_ == 0; }
+
+  void SetState(Condition& condition, bool state) {
+    if (condition.state != state) falseConditions_ += state ? -1 : 1;
+    condition.state = state;
+  }
+
+  void PushCondition(bool state) {
+    conditions_.push_back(Condition{true, false, state});
+    SetState(conditions_.back(), state);
+  }
+
+  void PopCondition() {
+    SetState(conditions_.back(), true);
+    conditions_.pop_back();
+  }
+
+  void ReadLine(const Place& place, std::string_view raw) {
+    while (!raw.empty() && IsSpace(raw.front())) raw.remove_prefix(1);
+    std::string_view line = StripComment(raw);
+    if (line.empty()) return;
+    Words words(line);
+    std::string written(words.Next().value_or(""));  // the keyword as written, for messages
+    std::string keyword = AsciiLower(written);
+
+    if (keyword == "if" || keyword == "ifdef" || keyword == "ifndef" || keyword == "elseif" ||
+        keyword == "elif") {
+      std::string expanded;
+      bool expandedOk = ExpandOrSay(place, line, &expanded, "; the condition counts as false");
+      Words expandedWords(expanded);
+      expandedWords.Next();
+      std::string_view rest = expandedWords.Rest();
+      if (keyword == "elseif" || keyword == "elif") {
+        if (conditions_.empty() || conditions_.back().inElse) {
+          Message(place, "misplaced " + written + ", passed over");
+          return;
+        }
+        Condition& top = conditions_.back();
+        if (top.wasTrue) {
+          SetState(top, false);
+        } else {
+          top.wasTrue = expandedOk && Evaluate(place, rest);
+          SetState(top, top.wasTrue);
+        }
+        return;
+      }
+      bool state;
+      if (keyword == "if") {
+        state = expandedOk && Evaluate(place, rest);
+      } else {
+        std::string_view name = TrimSpace(rest);
+        if (name.empty()) {
+          Message(place, written + " without a name, passed over");
+          return;
+        }
+        state = expandedOk && Variable(std::string(name)).has_value();
+        if (keyword == "ifndef" && expandedOk) state = !state;
+      }
+      PushCondition(state);
+      return;
+    }
+    if (keyword == "else") {
+      if (conditions_.empty() || conditions_.back().inElse) {
+        Message(place, "misplaced " + written + ", passed over");
+        return;
+      }
+      Condition& top = conditions_.back();
+      top.inElse = true;
+      SetState(top, !top.wasTrue);
+      return;
+    }
+    if (keyword == "endif") {
+      if (conditions_.empty()) {
+        Message(place, "misplaced " + written + ", passed over");
+        return;
+      }
+      PopCondition();
+      return;
+    }
+    if (!Active()) return;
+
+    if (keyword == "commentchar") {
+      std::string_view rest = words.Rest();
+      if (rest.empty()) {
+        Message(place, written + " without a character, passed over");
+      } else if (kCommentCharacters.find(rest[0]) == std::string_view::npos) {
+        Message(place, "'" + std::string(1, rest[0]) + "' is no comment character (one of " +
+                           std::string(kCommentCharacters) + "), passed over");
+      } else {
+        RemoveVariable(std::string(1, commentChar_));
+        commentChar_ = rest[0];
+        SetVariable(std::string(1, commentChar_), std::string(1, commentChar_));
+      }
+      return;
+    }
+
+    std::string expanded;
+    if (!ExpandOrSay(place, line, &expanded, ", line passed over")) return;
+    Words expandedWords(expanded);
+    expandedWords.Next();
+    if (keyword == "set") {
+      ReadSet(place, expandedWords.Rest());
+    } else if (keyword == "include") {
+      ReadInclude(place, std::string(TrimSpace(expandedWords.Rest())));
+    } else if (keyword == "echoareadefaults") {
+      ReadDefaults(place, expandedWords);
+    } else if (keyword == "echoarea" || keyword == "badarea" || keyword == "dupearea") {
+      ReadArea(place, written, expandedWords, defaults_);
+    } else if (keyword == "localarea" || keyword == "netmailarea" || keyword == "netarea") {
+      ReadArea(place, written, expandedWords, AreaKind{});
+    }
+  }
+
+  enum class Expansion { kDone, kCommand, kTooLong };
+
+  // Writes `line` with every [NAME] replaced into *out. kCommand: the line
+  // holds a command in backticks. kTooLong: the variables would make the
+  // line longer than any configuration line (values that hold themselves
+  // twice over double with every line).
+  Expansion Expand(std::string_view line, std::string* out) const {
+    out->clear();
+    // Where the last ']' and '`' stand: a '[' or '`' after them has no
+    // partner, and no search runs past them.
+    std::size_t lastClose = line.rfind(']');
+    std::size_t lastTick = line.rfind('`');
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      char c = line[i];
+      if (c == '`' && lastTick != std::string_view::npos && i < lastTick) return Expansion::kCommand;
+      if (c == '[' && lastClose != std::string_view::npos && i < lastClose) {
+        std::size_t close = line.find(']', i + 1);
+        if (std::optional<std::string> value = Variable(std::string(line.substr(i + 1, close - i - 1)))) {
+          if (out->size() + value->size() > std::max(kExpandedLineLimit, line.size())) return Expansion::kTooLong;
+          out->append(*value);
+        }
+        i = close;
+        continue;
+      }
+      out->push_back(c);
+    }
+    return Expansion::kDone;
+  }
+
+  // Expand for a line that is passed over unless it expands; false after
+  // the message.
+  bool ExpandOrSay(const Place& place, std::string_view line, std::string* out, const char* passedOver) {
+    switch (Expand(line, out)) {
+      case Expansion::kDone:
+        return true;
+      case Expansion::kCommand:
+        Message(place, std::string("command substitution is not run") + passedOver);
+        return false;
+      case Expansion::kTooLong:
+        Message(place, "line longer than " + std::to_string(kExpandedLineLimit) +
+                           " bytes once its variables are replaced" + passedOver);
+        return false;
+    }
+    return false;
+  }
+
+  std::optional<std::string> Variable(const std::string& name) const {
+    auto found = variables_.find(AsciiLower(name));
+    if (found != variables_.end()) return found->second;
+    if (context_.environment) return context_.environment(name);
+    return std::nullopt;
+  }
+
+  void SetVariable(const std::string& name, const std::string& value) {
+    if (value.empty()) {
+      RemoveVariable(name);
+    } else {
+      variables_[AsciiLower(name)] = value;
+    }
+  }
+
+  void RemoveVariable(const std::string& name) { variables_.erase(AsciiLower(name)); }
+
+  // A==B, A!=B, A=~PATTERN, A!~PATTERN, each after an optional "not ".
+  bool Evaluate(const Place& place, std::string_view expression) {
+    std::string_view text = TrimSpace(expression);
+    bool result = true;
+    if (text.size() >= 4 && EqualsIgnoringCase(text.substr(0, 3), "not") && IsSpace(text[3])) {
+      result = false;
+      text = TrimSpace(text.substr(4));
+    }
+    bool quoted = false;
+    std::size_t op = std::string_view::npos;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+      if (text[i] == '\\' && (text[i + 1] == '\\' || text[i + 1] == '"')) {
+        ++i;
+        continue;
+      }
+      if (text[i] == '"') {
+        quoted = !quoted;
+        continue;
+      }
+      if (!quoted && (text[i] == '=' || text[i] == '!') && (text[i + 1] == '=' || text[i + 1] == '~')) {
+        op = i;
+        break;
+      }
+    }
+    if (op == std::string_view::npos) {
+      Message(place, "bad if expression '" + std::string(expression) + "', counts as false");
+      return false;
+    }
+    if (text[op] == '!') result = !result;
+    std::string_view left = TrimSpace(text.substr(0, op));
+    std::string_view right = TrimSpace(text.substr(op + 2));
+    bool matches = text[op + 1] == '~' ? WildcardMatch(left, right) : EqualsIgnoringCase(left, right);
+    return matches ? result : !result;
+  }
+
+  void ReadSet(const Place& place, std::string_view rest) {
+    std::size_t equals = rest.find('=');
+    if (equals == std::string_view::npos) {
+      Message(place, "set without '=', passed over");
+      return;
+    }
+    std::string_view name = TrimSpace(rest.substr(0, equals));
+    if (name.empty()) {
+      Message(place, "set without a name, passed over");
+      return;
+    }
+    std::string_view value = rest.substr(equals + 1);
+    while (!value.empty() && IsSpace(value.front())) value.remove_prefix(1);
+    if (!value.empty() && value.front() == '"') {
+      // Up to the next quote that no backslash stands before.
+      std::size_t end = 1;
+      while (end < value.size() && !(value[end] == '"' && value[end - 1] != '\\')) ++end;
+      value = value.substr(1, end - 1);
+    }
+    SetVariable(std::string(name), std::string(value));
+  }
+
+  void ReadInclude(const Place& place, const std::string& fileName) {
+    if (fileName.empty()) {
+      Message(place, "include without a file name, passed over");
+      return;
+    }
+    std::string identity = Identity(fileName);
+    if (read_.count(identity) != 0) {
+      Message(place, fileName + " is included a second time, passed over");
+      return;
+    }
+    std::string text;
+    if (!ReadTextFile(fileName, &text, reporter_)) {
+      Message(place, "can't open include file " + fileName + ", passed over");
+      return;
+    }
+    read_.insert(identity);
+    ReadLines(fileName, text);
+  }
+
+  // The options of an area or of the defaults, from the words after the path
+  // on. Returns false (after the message) when the line is to be passed over.
+  // `defaults`: the words of EchoAreaDefaults, where "passthrough" may stand
+  // among the options.
+  bool ReadOptions(const Place& place, Words& words, AreaKind& kind, bool defaults) {
+    while (std::optional<std::string_view> word = words.Next()) {
+      if ((*word)[0] != '-') {
+        if (defaults && EqualsIgnoringCase(*word, "passthrough")) kind.passthrough = true;
+        continue;  // a link, or a word fidoconfig would refuse
+      }
+      std::string option = AsciiLower(word->substr(1));
+      if (option == "b") {
+        std::optional<std::string_view> value = words.Next();
+        if (!value) {
+          Message(place, "-b without a base type, line passed over");
+          return false;
+        }
+        if (kind.passthrough) continue;
+        if (EqualsIgnoringCase(*value, "jam")) {
+          kind.type = BaseType::kJam;
+        } else if (EqualsIgnoringCase(*value, "squish")) {
+          kind.type = BaseType::kSquish;
+        } else if (EqualsIgnoringCase(*value, "msg")) {
+          kind.type = BaseType::kMsg;
+        } else {
+          Message(place, "unknown base type '" + std::string(*value) + "' after -b, line passed over");
+          return false;
+        }
+      } else if (option == "pass") {
+        kind.passthrough = true;
+      } else if (option == "d") {
+        // One word, or words from one that starts with a quote to one that
+        // ends with a quote.
+        std::optional<std::string_view> first = words.Next();
+        if (!first) {
+          Message(place, "-d without a description, line passed over");
+          return false;
+        }
+        bool quoted = first->front() == '"';
+        std::string_view last = quoted && first->size() == 1 ? std::string_view() : *first;
+        while (quoted && (last.empty() || last.back() != '"')) {
+          std::optional<std::string_view> next = words.Next();
+          if (!next) break;
+          last = *next;
+        }
+      }
+    }
+    return true;
+  }
+
+  void ReadDefaults(const Place& place, Words& words) {
+    defaults_ = AreaKind{BaseType::kMsg, false};
+    std::string_view rest = words.Rest();
+    if (rest.empty() || (rest.size() >= 3 && EqualsIgnoringCase(rest.substr(0, 3), "off"))) return;
+    ReadOptions(place, words, defaults_, /*defaults=*/true);
+  }
+
+  void ReadArea(const Place& place, const std::string& keyword, Words& words, AreaKind kind) {
+    std::optional<std::string_view> tagWord = words.Next();
+    if (!tagWord) {
+      Message(place, keyword + " without an area tag, line passed over");
+      return;
+    }
+    std::string_view tag = *tagWord;
+    if (tag.size() >= 2 && tag.front() == '"' && tag.back() == '"') tag = tag.substr(1, tag.size() - 2);
+    std::string path;
+    Words afterTag = words;
+    std::optional<std::string_view> pathWord = words.Next();
+    if (pathWord && EqualsIgnoringCase(*pathWord, "passthrough")) {
+      kind.passthrough = true;
+    } else if (pathWord && pathWord->find_first_of("/\\") != std::string_view::npos) {
+      path = std::string(*pathWord);
+    } else if (kind.passthrough) {
+      words = afterTag;  // no path: what follows the tag are the options
+    } else {
+      Message(place, keyword + " " + std::string(tag) + " without a base path (one with / or \\), line passed over");
+      return;
+    }
+    if (!ReadOptions(place, words, kind, /*defaults=*/false)) return;
+    if (kind.passthrough || kind.type != BaseType::kJam) return;
+    AddArea(list_, tag, path);
+  }
+
+  AreaList& list_;
+  const FidoconfigContext& context_;
+  SourceReporter& reporter_;
+  std::map<std::string, std::string> variables_;  // by lower-case name
+  std::vector<Condition> conditions_;
+  std::size_t falseConditions_ = 0;  // of conditions_
+  std::set<std::string> read_;  // identities of the files read
+  AreaKind defaults_;
+  char commentChar_ = '#';
+};
+
+}  // namespace
+
+ReadOutcome ReadFidoconfig(AreaList& list, const std::string& fileName, const FidoconfigContext& context,
+                           SourceReporter& reporter) {
+  ReadOutcome outcome;
+  FidoconfigReader reader(list, context, reporter);
+  outcome.opened = reader.ReadMain(fileName);
+  return outcome;
+}
+
+}  // namespace quarvel
