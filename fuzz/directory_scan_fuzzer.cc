@@ -107,12 +107,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // path, in strictly rising order of path.
   std::size_t count = 0;
   std::string previous;
-  for (AreaEntry* entry = list.head; entry != nullptr; entry = entry->next, ++count) {
+  for (const AreaEntry& entry : list) {
     const std::string prefix = std::string(kTop) + "/";
-    if (entry->path.compare(0, prefix.size(), prefix) != 0) std::abort();
-    if (entry->path.substr(prefix.size()) != entry->tag) std::abort();
-    if (count > 0 && !(previous < entry->path)) std::abort();
-    previous = entry->path;
+    if (entry.path.compare(0, prefix.size(), prefix) != 0) std::abort();
+    if (entry.path.substr(prefix.size()) != entry.tag) std::abort();
+    if (count > 0 && !(previous < entry.path)) std::abort();
+    previous = entry.path;
+    ++count;
   }
   if (count > lister.files()) std::abort();
   fuzz::ReleaseAreaList(list, size + kTop.size() + 1);

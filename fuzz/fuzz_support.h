@@ -91,19 +91,16 @@ class NewHandles {
   bool wasOpen_[kWatched];
 };
 
-// Releases the entries a reader appended and returns how many there were.
+// Checks and empties the entries a reader appended; returns how many there were.
 inline std::size_t ReleaseAreaList(AreaList& list, std::size_t maxText) {
   std::size_t count = 0;
-  for (AreaEntry* entry = list.head; entry != nullptr;) {
-    AreaEntry* next = entry->next;
+  for (const AreaEntry& entry : list) {
     // A configuration record is a fixed number of bytes; a text longer than
     // the record was read from outside it.
-    if (entry->tag.size() > maxText || entry->path.size() > maxText) std::abort();
-    delete entry;
-    entry = next;
+    if (entry.tag.size() > maxText || entry.path.size() > maxText) std::abort();
     ++count;
   }
-  list = AreaList{};
+  list.clear();
   return count;
 }
 

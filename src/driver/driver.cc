@@ -32,16 +32,6 @@ namespace quarvel {
 
 namespace {
 
-// The areas of a run; the list's entries are released with it.
-class OwnedAreaList {
- public:
-  OwnedAreaList() = default;
-  ~OwnedAreaList() { ReleaseAreas(list); }
-  OwnedAreaList(const OwnedAreaList&) = delete;
-  OwnedAreaList& operator=(const OwnedAreaList&) = delete;
-  AreaList list;
-};
-
 // An environment variable's value, or nothing when it is not set.
 std::optional<std::string> EnvironmentVariable(const std::string& name) {
   const char* value = std::getenv(name.c_str());
@@ -70,7 +60,7 @@ Status ReadConfigurationFiles(AreaList& areas, RunOutput& output) {
     if (!outcome.opened) continue;
     output.SourceChosen(AreaSource{source.kind, fileName});
     if (!outcome.status.ok()) return outcome.status;
-    if (areas.head == nullptr) return Status::Fatal("No JAM areas found..");
+    if (areas.empty()) return Status::Fatal("No JAM areas found..");
     return Status::Ok();
   }
   return Status::Fatal("No command line parameters & no areafile found!");
@@ -136,7 +126,7 @@ Status BuildAreaList(const CommandLine& commandLine, AreaList& areas, RunOutput&
     Status status = ReadSource(source, areas, output);
     if (!status.ok()) return status;
   }
-  if (areas.head == nullptr) return Status::Fatal("No JAM areas found..");
+  if (areas.empty()) return Status::Fatal("No JAM areas found..");
   return Status::Ok();
 }
 
@@ -177,34 +167,34 @@ int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color) {
   CheckOptions options;
   options.messageLimit = commandLine.maxMessages;
   options.deep = commandLine.deep;
-  OwnedAreaList areas;
+  AreaList areas;
   CheckScratch scratch;
-  Status status = BuildAreaList(commandLine, areas.list, output);
+  Status status = BuildAreaList(commandLine, areas, output);
   // The deep check is bound by the CPU, not by reading: helpers check the
   // next areas while this thread reports the current one.
   std::optional<CheckAhead> ahead;
   if (status.ok() && options.deep) {
     std::vector<std::string> basePaths;
-    for (AreaEntry* entry = areas.list.head; entry != nullptr; entry = entry->next) basePaths.push_back(entry->path);
+    for (const AreaEntry& entry : areas) basePaths.push_back(entry.path);
     if (basePaths.size() > 1) {
       ahead.emplace(std::move(basePaths), options, DefaultDeepHelpers());
       // The threads are the areas' then, not those of one area's headers.
       if (ahead->helpers() > 0) options.deepHelpers = 0;
     }
   }
-  std::size_t index = 0;
-  for (AreaEntry* entry = areas.list.head; status.ok() && entry != nullptr; entry = entry->next, ++index) {
-    output.AreaStarted(*entry, FormatMessage("Now working on: %s", entry->tag.c_str()));
+  for (std::size_t index = 0; status.ok() && index < areas.size(); ++index) {
+    const AreaEntry& entry = areas[index];
+    output.AreaStarted(entry, FormatMessage("Now working on: %s", entry.tag.c_str()));
     AreaResult result;
     if (!ahead || ahead->Take(index, output, scratch, &result) != CheckAhead::Turn::kReplayed) {
-      result = CheckArea(entry->path, options, output, &scratch);
+      result = CheckArea(entry.path, options, output, &scratch);
     }
     status = result.status;
     if (status.ok()) {
       AddAreaCounts(end.totals, result.counts);
       ++end.totals.areasScanned;
     }
-    output.AreaFinished(*entry, result, end.totals);
+    output.AreaFinished(entry, result, end.totals);
   }
   // After a fatal stop the areas checked ahead are not wanted.
   ahead.reset();

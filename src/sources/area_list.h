@@ -1,34 +1,25 @@
 // The areas of one run, in the order their source lists them. Each has a tag
 // (shown on the screen and in the log) and a base path (the JAM files'
-// common path without extension). The list does not own its entries: whoever
-// fills it releases them with ReleaseAreas.
+// common path without extension).
 #ifndef QUARVEL_SOURCES_AREA_LIST_H_
 #define QUARVEL_SOURCES_AREA_LIST_H_
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quarvel {
 
 struct AreaEntry {
   std::string tag;
   std::string path;
-  AreaEntry* next = nullptr;
 };
 
-struct AreaList {
-  AreaEntry* head = nullptr;
-  AreaEntry* tail = nullptr;
-};
+using AreaList = std::vector<AreaEntry>;
 
-// Links `entry` (next empty) behind the tail of `list`.
-void AppendArea(AreaList& list, AreaEntry* entry);
-
-// Makes an entry with its own copies of `tag` and `path` and appends it.
+// Appends an entry with its own copies of `tag` and `path`. The same area
+// listed twice is two entries.
 void AddArea(AreaList& list, std::string_view tag, std::string_view path);
-
-// Releases every entry made by AddArea and leaves `list` empty.
-void ReleaseAreas(AreaList& list);
 
 // Removes one trailing backslash, if there is one.
 void TrimTrailingBackslash(std::string& text);

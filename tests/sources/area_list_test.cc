@@ -7,23 +7,17 @@
 namespace quarvel {
 namespace {
 
-TEST(AppendAreaTest, KeepsAppendOrderAndMovesOnlyTheTail) {
+TEST(AddAreaTest, KeepsListOrderAndTheSameAreaTwice) {
   AreaList list;
-  AreaEntry first{"one", "p1"};
-  AreaEntry second{"two", "p2"};
-  AreaEntry third{"one", "p1"};  // the same area again is a second entry
-
-  AppendArea(list, &first);
-  EXPECT_EQ(list.head, &first);
-  EXPECT_EQ(list.tail, &first);
-
-  AppendArea(list, &second);
-  AppendArea(list, &third);
-  EXPECT_EQ(list.head, &first);
-  EXPECT_EQ(list.tail, &third);
-  EXPECT_EQ(first.next, &second);
-  EXPECT_EQ(second.next, &third);
-  EXPECT_EQ(third.next, nullptr);
+  AddArea(list, "one", "p1");
+  AddArea(list, "two", "p2");
+  AddArea(list, "one", "p1");  // the same area again is a second entry
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].tag, "one");
+  EXPECT_EQ(list[1].tag, "two");
+  EXPECT_EQ(list[1].path, "p2");
+  EXPECT_EQ(list[2].tag, "one");
+  EXPECT_EQ(list[2].path, "p1");
 }
 
 TEST(AddAreaTest, CopiesTheTextsIntoANewEntry) {
@@ -33,12 +27,9 @@ TEST(AddAreaTest, CopiesTheTextsIntoANewEntry) {
   AddArea(list, tag, path);
   tag = "changed";
   path.clear();
-  ASSERT_NE(list.head, nullptr);
-  EXPECT_EQ(list.head, list.tail);
-  EXPECT_EQ(list.head->tag, "Tag");
-  EXPECT_EQ(list.head->path, "base\\");  // AddArea itself trims nothing
-  EXPECT_EQ(list.head->next, nullptr);
-  delete list.head;
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].tag, "Tag");
+  EXPECT_EQ(list[0].path, "base\\");  // AddArea itself trims nothing
 }
 
 TEST(TrimTrailingBackslashTest, RemovesAtMostOneTrailingBackslash) {

@@ -34,7 +34,7 @@ TEST_F(KelvoReaderTest, MissingFileOrDirectoryIsNotASource) {
   std::filesystem::create_directory(dir_.File("areafile.kv"));
   EXPECT_EQ(ReadKelvoAreaFile(list_, dir_.File("areafile.kv")), -1);
   EXPECT_TRUE(messages_.empty());
-  EXPECT_EQ(list_.head, nullptr);
+  EXPECT_TRUE(list_.empty());
 }
 
 TEST_F(KelvoReaderTest, FindsTheFileWhoseNameDiffersInCase) {
@@ -56,7 +56,7 @@ TEST_F(KelvoReaderTest, ShortHeaderIsFatal) {
       EXPECT_EQ(stop.text, "Error reading AREAFILE header");
     }
     EXPECT_EQ(messages_, (std::vector<std::string>{"Reading Kelvo areafile", "Error reading AREAFILE header"}));
-    EXPECT_EQ(list_.head, nullptr);
+    EXPECT_TRUE(list_.empty());
   }
 }
 

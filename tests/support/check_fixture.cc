@@ -20,7 +20,7 @@ void CheckFixture::CheckArea(const std::string& base) {
     throw FatalStopped{result.status.message()};
   }
   AddAreaCounts(runTotals, result.counts);
-  AreaEntry entry{base, base, nullptr};
+  AreaEntry entry{base, base};
   output_.AreaFinished(entry, result, runTotals);
 }
 

@@ -4,8 +4,8 @@ namespace quarvel::testing {
 
 std::vector<TakenArea> DrainAreas(AreaList& list) {
   std::vector<TakenArea> areas;
-  for (AreaEntry* entry = list.head; entry != nullptr; entry = entry->next) areas.push_back({entry->tag, entry->path});
-  ReleaseAreas(list);
+  for (const AreaEntry& entry : list) areas.push_back({entry.tag, entry.path});
+  list.clear();
   return areas;
 }
 

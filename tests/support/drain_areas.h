@@ -24,8 +24,7 @@ inline void PrintTo(const TakenArea& area, std::ostream* out) {
   *out << "{\"" << area.tag << "\", \"" << area.path << "\"}";
 }
 
-// The entries of `list` in list order; the entries are released and the
-// list left empty (the program itself never releases them).
+// The entries of `list` in list order; the list is left empty.
 std::vector<TakenArea> DrainAreas(AreaList& list);
 
 }  // namespace quarvel::testing
