@@ -1,5 +1,6 @@
 #include "driver/command_line.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace quarvel {
@@ -71,6 +72,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     }
     constexpr std::string_view kLimitOption = "--max-messages=";
     constexpr std::string_view kReportOption = "--report=";
+    constexpr std::string_view kFormatOption = "--format=";
     if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "--plain") {
@@ -89,6 +91,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (arg == "--report") {
       result.error = "--report needs a file name (--report=FILE, or --report=- for standard output)";
       return result;
+    } else if (arg.substr(0, kFormatOption.size()) == kFormatOption || arg == "--format") {
+      std::string_view value = arg.substr(std::min(arg.size(), kFormatOption.size()));
+      result.format = ParseAreaFormat(value);
+      if (!result.format) {
+        result.error = "invalid value for --format: '" + std::string(value) + "' (jam or squish is needed)";
+        return result;
+      }
     } else if (arg == "--help") {
       result.help = true;
     } else if (arg == "--version") {
@@ -109,27 +118,30 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 std::string UsageText() {
-  return "Usage: quarvel [--plain] [--quiet] [--deep] [--report=FILE] [--max-messages=N] [--help]\n"
-         "               [--version] [--scan=DIR] [--fidoconfig[=FILE]] [--crashmail-prefs[=FILE]]\n"
+  return "Usage: quarvel [--plain] [--quiet] [--deep] [--report=FILE] [--max-messages=N]\n"
+         "               [--format=jam|squish] [--help] [--version] [--scan=DIR]\n"
+         "               [--fidoconfig[=FILE]] [--crashmail-prefs[=FILE]]\n"
          "               [--jamnntpd-groups[=FILE]] [--] [BASEPATH...]\n"
          "\n"
-         "Checks JAM message bases and reports every inconsistency it finds.\n"
-         "BASEPATH is an area's path without the .JHR/.JDX/.JDT extension (a name with\n"
-         "one of them is taken without it when that file exists). Without a base path\n"
-         "or a source option, the areas are read from the first of areafile.kv,\n"
-         "fastecho.cfg and areas.xm in the current directory. Message bases are only\n"
-         "read; every message is also appended to QUARVEL.LOG in the current directory.\n"
+         "Checks JAM and Squish message bases and reports every inconsistency it finds.\n"
+         "BASEPATH is an area's path without the .JHR/.JDX/.JDT or .SQD/.SQI/.SQL\n"
+         "extension (a name with one of them is taken without it when that file\n"
+         "exists). It is a JAM base when its .JHR exists, else a Squish base when its\n"
+         ".SQD exists. Without a base path or a source option, the areas are read from\n"
+         "the first of areafile.kv, fastecho.cfg and areas.xm in the current directory.\n"
+         "Message bases are only read; every message is also appended to QUARVEL.LOG in\n"
+         "the current directory.\n"
          "\n"
          "Sources of areas, any number of them, read in the order given:\n"
          "  BASEPATH           one area, its tag the path as given\n"
          "                       quarvel msg/netmail msg/local.jhr\n"
-         "  --scan=DIR         every *.jhr under DIR, sorted (links to directories are\n"
-         "                     not followed)\n"
+         "  --scan=DIR         every *.jhr and *.sqd under DIR, sorted (links to\n"
+         "                     directories are not followed)\n"
          "                       quarvel --scan=/var/spool/fido/msg\n"
          "  --fidoconfig[=FILE]\n"
-         "                     the JAM areas of Husky's fidoconfig (hpt); FILE defaults\n"
-         "                     to $FIDOCONFIG, else /etc/fido/config, else\n"
-         "                     /usr/local/etc/fido/config\n"
+         "                     the JAM and Squish areas of Husky's fidoconfig (hpt);\n"
+         "                     FILE defaults to $FIDOCONFIG, else /etc/fido/config,\n"
+         "                     else /usr/local/etc/fido/config\n"
          "                       quarvel --fidoconfig=/etc/fido/config\n"
          "  --crashmail-prefs[=FILE]\n"
          "                     the JAM areas of CrashMail II; FILE defaults to\n"
@@ -151,6 +163,8 @@ std::string UsageText() {
          "  --report=FILE      write every finding as a JSON report to FILE at the end\n"
          "                     of the run (- for standard output)\n"
          "  --max-messages=N   active messages an area may hold (default 16000, 0: no limit)\n"
+         "  --format=jam|squish\n"
+         "                     the format of every BASEPATH, whatever files it has\n"
          "  --help             show this text\n"
          "  --version          show the version\n"
          "  --                 end of options\n"

@@ -1,4 +1,5 @@
-// quarvel [--plain] [--quiet] [--deep] [--report=FILE] [--max-messages=N] [--help] [--version]
+// quarvel [--plain] [--quiet] [--deep] [--report=FILE] [--max-messages=N] [--format=jam|squish]
+//         [--help] [--version]
 //         [--scan=DIR] [--fidoconfig[=FILE]] [--crashmail-prefs[=FILE]] [--jamnntpd-groups[=FILE]]
 //         [--] [BASEPATH...]
 #ifndef QUARVEL_DRIVER_COMMAND_LINE_H_
@@ -8,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "sources/area_list.h"
 
 namespace quarvel {
 
@@ -31,6 +34,9 @@ struct CommandLine {
   bool help = false;
   bool version = false;
   std::uint32_t maxMessages = kDefaultMessageLimit;  // 0: no limit
+  // --format=jam|squish: the format of every base path argument; nothing:
+  // each is taken as its files show (AddBasePathArgument).
+  std::optional<AreaFormat> format;
   // Every argument that is no option and every source option, in the
   // order they stand; empty: the configuration files are read.
   std::vector<SourceArgument> sources;

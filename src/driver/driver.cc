@@ -68,10 +68,11 @@ Status ReadConfigurationFiles(AreaList& areas, RunOutput& output) {
 
 // Appends the areas of one source named on the command line. A source that
 // cannot be opened stops the run.
-Status ReadSource(const SourceArgument& source, AreaList& areas, RunOutput& output) {
+Status ReadSource(const SourceArgument& source, std::optional<AreaFormat> format, AreaList& areas,
+                  RunOutput& output) {
   using Kind = SourceArgument::Kind;
   if (source.kind == Kind::kBasePath) {
-    AddBasePathArgument(areas, source.value.value_or(""));
+    AddBasePathArgument(areas, source.value.value_or(""), format);
     return Status::Ok();
   }
   std::string name;
@@ -123,9 +124,11 @@ Status BuildAreaList(const CommandLine& commandLine, AreaList& areas, RunOutput&
     // Base paths next to each other are one source, the command line.
     if (basePath && !afterBasePath) output.SourceChosen(AreaSource{"command-line", ""});
     afterBasePath = basePath;
-    Status status = ReadSource(source, areas, output);
+    Status status = ReadSource(source, commandLine.format, areas, output);
     if (!status.ok()) return status;
   }
+  // Squish bases are not checked yet: they are passed over as before.
+  std::erase_if(areas, [](const AreaEntry& entry) { return entry.format != AreaFormat::kJam; });
   if (areas.empty()) return Status::Fatal("No JAM areas found..");
   return Status::Ok();
 }

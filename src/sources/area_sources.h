@@ -44,7 +44,8 @@ struct FidoconfigContext {
 };
 
 // Husky's fidoconfig (hpt, hptutil, GoldED+): EchoArea, LocalArea,
-// NetmailArea, BadArea and DupeArea lines of base type JAM, with includes,
+// NetmailArea, BadArea and DupeArea lines of base type JAM or Squish (each
+// area with its format), with includes,
 // variables and conditions as fidoconfig itself reads them.
 ReadOutcome ReadFidoconfig(AreaList& list, const std::string& fileName, const FidoconfigContext& context,
                            SourceReporter& reporter);
@@ -55,19 +56,23 @@ ReadOutcome ReadCrashMailPrefs(AreaList& list, const std::string& fileName, Sour
 // JamNNTPd's groups file: every group line is a JAM area.
 ReadOutcome ReadJamNntpdGroups(AreaList& list, const std::string& fileName, SourceReporter& reporter);
 
-// Every JAM base under `directory`: each regular file whose name ends in .jhr
-// in any letter case, found by walking the tree through `lister`, sorted by
-// base path. Links to directories are not followed; a subdirectory that
+// Every JAM and Squish base under `directory`: each regular file whose name
+// ends in .jhr (JAM) or .sqd (Squish) in any letter case, found by walking the
+// tree through `lister`, sorted by base path. Links to directories are not followed; a subdirectory that
 // cannot be listed is a message and the walk goes on. `opened` is false when
 // `directory` itself cannot be listed.
 ReadOutcome ScanForJamBases(AreaList& list, const std::string& directory, DirectoryLister& lister,
                             SourceReporter& reporter);
 
 // A base path given as an argument: the area `argument` names (a trailing
-// backslash dropped, as for a single base path). When it ends in .jhr, .jdx
-// or .jdt in any letter case and names an existing file, the base path is the
-// name without that extension; the tag stays the argument.
-void AddBasePathArgument(AreaList& list, const std::string& argument);
+// backslash dropped, as for a single base path). When it ends in .jhr, .jdx,
+// .jdt, .sqd, .sqi or .sql in any letter case and names an existing file, the
+// base path is the name without that extension; the tag stays the argument.
+// The format is `format` when given; else JAM when the base's .JHR exists,
+// else Squish when its .SQD exists, else JAM (whose check then says which
+// file it cannot open).
+void AddBasePathArgument(AreaList& list, const std::string& argument,
+                         std::optional<AreaFormat> format = std::nullopt);
 
 }  // namespace quarvel
 

@@ -1,8 +1,9 @@
-// --scan=DIR: every JAM base in a directory tree.
+// --scan=DIR: every JAM and Squish base in a directory tree.
 //
 // Rules of the walk:
-// - Each regular file whose name ends in ".jhr" in any letter case (and is
-//   longer than the extension) is an area: its base path is the name without
+// - Each regular file whose name ends in ".jhr" (a JAM base) or ".sqd" (a
+//   Squish base) in any letter case (and is longer than the extension) is an
+//   area: its base path is the name without
 //   the extension, with DIR in front as given; its tag is the path relative
 //   to DIR without the extension, parts joined by "/". A link to a regular
 //   file counts as that file.
@@ -14,7 +15,8 @@
 // - The areas are sorted by base path in byte order, so that every run
 //   checks them in the same order whatever order the directories hold their
 //   entries in. Two names that differ only in the extension's letter case
-//   ("A.JHR" and "A.jhr") are one base path and so one area.
+//   ("A.JHR" and "A.jhr") are one base path and so one area; a JAM and a
+//   Squish base of one base path are two areas, the JAM one first.
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -27,11 +29,22 @@ namespace quarvel {
 
 namespace {
 
-constexpr std::string_view kHeaderExtension = ".jhr";
+// The file that makes a base of each format: its header or data file.
+struct BaseFile {
+  std::string_view extension;
+  AreaFormat format;
+};
+constexpr BaseFile kBaseFiles[] = {{".jhr", AreaFormat::kJam}, {".sqd", AreaFormat::kSquish}};
 
-bool IsHeaderFileName(const std::string& name) {
-  return name.size() > kHeaderExtension.size() &&
-         EqualsIgnoringCase(std::string_view(name).substr(name.size() - kHeaderExtension.size()), kHeaderExtension);
+// The base file `name` is, if any.
+const BaseFile* BaseFileOf(const std::string& name) {
+  for (const BaseFile& file : kBaseFiles) {
+    if (name.size() > file.extension.size() &&
+        EqualsIgnoringCase(std::string_view(name).substr(name.size() - file.extension.size()), file.extension)) {
+      return &file;
+    }
+  }
+  return nullptr;
 }
 
 bool EndsWithSeparator(const std::string& path) {
@@ -41,6 +54,7 @@ bool EndsWithSeparator(const std::string& path) {
 struct FoundBase {
   std::string path;
   std::string tag;
+  AreaFormat format;
 };
 
 }  // namespace
@@ -67,9 +81,11 @@ ReadOutcome ScanForJamBases(AreaList& list, const std::string& directory, Direct
       if (entry.name.empty() || entry.name == "." || entry.name == "..") continue;
       if (entry.type == DirectoryEntry::Type::kDirectory) {
         if (!entry.link) pending.push_back({dir.path + entry.name + "/", dir.relative + entry.name + "/"});
-      } else if (entry.type == DirectoryEntry::Type::kRegularFile && IsHeaderFileName(entry.name)) {
-        std::string stem = entry.name.substr(0, entry.name.size() - kHeaderExtension.size());
-        found.push_back({dir.path + stem, dir.relative + stem});
+      } else if (entry.type == DirectoryEntry::Type::kRegularFile) {
+        const BaseFile* file = BaseFileOf(entry.name);
+        if (file == nullptr) continue;
+        std::string stem = entry.name.substr(0, entry.name.size() - file->extension.size());
+        found.push_back({dir.path + stem, dir.relative + stem, file->format});
       }
     }
   };
@@ -87,11 +103,15 @@ ReadOutcome ScanForJamBases(AreaList& list, const std::string& directory, Direct
     take(dir);
   }
 
-  std::sort(found.begin(), found.end(), [](const FoundBase& a, const FoundBase& b) { return a.path < b.path; });
+  std::sort(found.begin(), found.end(), [](const FoundBase& a, const FoundBase& b) {
+    return a.path != b.path ? a.path < b.path : a.format < b.format;
+  });
   found.erase(std::unique(found.begin(), found.end(),
-                          [](const FoundBase& a, const FoundBase& b) { return a.path == b.path; }),
+                          [](const FoundBase& a, const FoundBase& b) {
+                            return a.path == b.path && a.format == b.format;
+                          }),
               found.end());
-  for (const FoundBase& base : found) AddArea(list, base.tag, base.path);
+  for (const FoundBase& base : found) AddArea(list, base.tag, base.path, base.format);
   outcome.status = Status::Ok();
   return outcome;
 }

@@ -56,9 +56,10 @@
 //   EchoAreaDefaults line first resets them to MSG (not passthrough), then
 //   takes its own words: "passthrough", options as above, links passed over;
 //   one that starts with OFF, or has no words, only resets.
-// - Only areas of type JAM that are not passthrough are taken: the tag as
-//   written, the path as written (the base path without extension), in file
-//   order with includes in place.
+// - Only areas of type JAM or Squish that are not passthrough are taken, each
+//   with its format: the tag as written, the path as written (the base path
+//   without extension), in file order with includes in place. *.MSG areas
+//   are passed over.
 #include <algorithm>
 #include <filesystem>
 #include <map>
@@ -562,8 +563,8 @@ class FidoconfigReader {
       return;
     }
     if (!ReadOptions(place, words, kind, /*defaults=*/false)) return;
-    if (kind.passthrough || kind.type != BaseType::kJam) return;
-    AddArea(list_, tag, path);
+    if (kind.passthrough || kind.type == BaseType::kMsg) return;
+    AddArea(list_, tag, path, kind.type == BaseType::kJam ? AreaFormat::kJam : AreaFormat::kSquish);
   }
 
   AreaList& list_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace quarvel {
@@ -91,6 +92,36 @@ TEST(CommandLineTest, HelpShowsEverySourceWithAnExample) {
                            "CMCONFIGFILE", "/etc/jamnntpd.groups"}) {
     EXPECT_NE(usage.find(text), std::string::npos) << text;
   }
+}
+
+TEST(CommandLineTest, FormatSaysJamOrSquishForTheBasePaths) {
+  struct Case {
+    const char* arg;
+    std::optional<AreaFormat> format;
+    const char* error;  // what the error text must hold; "" when valid
+  };
+  const Case cases[] = {
+      {"--format=jam", AreaFormat::kJam, ""},
+      {"--format=squish", AreaFormat::kSquish, ""},
+      {"--format=Squish", AreaFormat::kSquish, ""},
+      {"--format=JAM", AreaFormat::kJam, ""},
+      {"--format=msg", std::nullopt, "invalid value for --format: 'msg' (jam or squish is needed)"},
+      {"--format=", std::nullopt, "invalid value for --format: ''"},
+      {"--format", std::nullopt, "invalid value for --format: ''"},
+      {"--formats=jam", std::nullopt, "unknown option: --formats=jam"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    CommandLine line = Parse({c.arg, "area"});
+    if (*c.error == '\0') {
+      EXPECT_TRUE(line.error.empty()) << line.error;
+      EXPECT_EQ(line.sources, std::vector<SourceArgument>{Base("area")});
+    } else {
+      EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+    }
+    EXPECT_EQ(line.format, c.format);
+  }
+  EXPECT_EQ(Parse({"area"}).format, std::nullopt);
 }
 
 TEST(CommandLineTest, MessageLimitTakesWholeNumbersUpTo32Bits) {

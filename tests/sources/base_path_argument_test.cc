@@ -46,6 +46,45 @@ TEST(BasePathArgumentTest, ExtensionOfAnExistingFileIsTakenOffTheBasePath) {
   }
 }
 
+TEST(BasePathArgumentTest, FormatIsJamWhenTheHeaderFileExistsElseSquishWhenTheDataFileDoes) {
+  TempDir dir;
+  for (const char* name : {"jam.JHR", "jam.JDX", "sq.SQD", "sq.SQI", "lower.sqd", "both.JHR", "both.SQD",
+                           "onlyindex.SQI", "named.sqi", "named.JHR"}) {
+    ASSERT_TRUE(WriteTextFile(dir.File(name), ""));
+  }
+  constexpr AreaFormat kJam = AreaFormat::kJam;
+  constexpr AreaFormat kSquish = AreaFormat::kSquish;
+  struct Case {
+    std::string argument;
+    std::optional<AreaFormat> format;  // --format
+    TakenArea area;
+  };
+  const std::string d = dir.path() + "/";
+  const Case cases[] = {
+      {d + "jam", std::nullopt, {d + "jam", d + "jam", kJam}},
+      {d + "sq", std::nullopt, {d + "sq", d + "sq", kSquish}},
+      {d + "lower", std::nullopt, {d + "lower", d + "lower", kSquish}},  // found as the platform finds names
+      {d + "both", std::nullopt, {d + "both", d + "both", kJam}},        // JAM first
+      {d + "onlyindex", std::nullopt, {d + "onlyindex", d + "onlyindex", kJam}},  // no .SQD: JAM, as ever
+      {d + "missing", std::nullopt, {d + "missing", d + "missing", kJam}},
+      {d + "sq.SQD", std::nullopt, {d + "sq.SQD", d + "sq", kSquish}},
+      {d + "sq.sqi", std::nullopt, {d + "sq.sqi", d + "sq", kSquish}},
+      {d + "named.sqi", std::nullopt, {d + "named.sqi", d + "named", kSquish}},  // the extension says it
+      {d + "named.jhr", std::nullopt, {d + "named.jhr", d + "named", kJam}},
+      {d + "missing.sqd", std::nullopt, {d + "missing.sqd", d + "missing.sqd", kJam}},  // taken whole
+      {d + "jam", kSquish, {d + "jam", d + "jam", kSquish}},  // --format wins over the files
+      {d + "sq", kJam, {d + "sq", d + "sq", kJam}},
+      {d + "named.sqi", kJam, {d + "named.sqi", d + "named", kJam}},
+      {d + "missing", kSquish, {d + "missing", d + "missing", kSquish}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    AreaList list;
+    AddBasePathArgument(list, c.argument, c.format);
+    EXPECT_EQ(DrainAreas(list), std::vector<TakenArea>{c.area});
+  }
+}
+
 TEST(BasePathArgumentTest, RelativeArgumentKeepsItsTagAsGiven) {
   TempDir dir;
   ASSERT_TRUE(WriteTextFile(dir.File("msg/net.jhr"), ""));

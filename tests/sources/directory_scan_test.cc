@@ -64,10 +64,25 @@ TEST(DirectoryScanTest, EveryHeaderFileInAnyCaseIsAnAreaSortedByPath) {
   std::vector<TakenArea> expected = {
       {".hidden/h", d + ".hidden/h"}, {"Alpha", d + "Alpha"},       {"a.b", d + "a.b"},
       {"echo/a", d + "echo/a"},       {"echo/b", d + "echo/b"},
-      {"echo/deep/er/x", d + "echo/deep/er/x"}, {"mixed", d + "mixed"}, {"zeta", d + "zeta"}};
+      {"echo/deep/er/x", d + "echo/deep/er/x"}, {"mixed", d + "mixed"}, {"squish", d + "squish", AreaFormat::kSquish},
+      {"zeta", d + "zeta"}};
   if (caseApart) expected.insert(expected.begin() + 3, {"echo/A", d + "echo/A"});
   EXPECT_EQ(result.areas, expected);
   EXPECT_EQ(result.messages, std::vector<std::string>{"Scanning " + dir.path() + " for JAM bases.."});
+}
+
+TEST(DirectoryScanTest, AJamAndASquishBaseOfOneBasePathAreTwoAreasJamFirst) {
+  TempDir dir;
+  for (const char* name : {"net.sqd", "net.SQI", "net.jhr", "echo.SQD", "echo.sqd", "only.sqi", "only.sql"}) {
+    Touch(dir, name);
+  }
+  ScanResult result = Scan(dir.path());
+  const std::string d = dir.path() + "/";
+  // echo.SQD and echo.sqd are one base path (and on Windows one file).
+  const std::vector<TakenArea> expected = {{"echo", d + "echo", AreaFormat::kSquish},
+                                     {"net", d + "net", AreaFormat::kJam},
+                                     {"net", d + "net", AreaFormat::kSquish}};
+  EXPECT_EQ(result.areas, expected);
 }
 
 TEST(DirectoryScanTest, TwoCasesOfOneHeaderNameAreOneArea) {

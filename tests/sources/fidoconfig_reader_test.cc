@@ -91,7 +91,7 @@ const FidoCase kCases[] = {
        "EchoArea F /m/f\n"
        "EchoAreaDefaults -d \"all areas\" -b JAM 2:5020/1\n"
        "DupeArea G /m/g\n"}},
-     {{"B", "/m/b"}, {"C", "/m/c"}, {"BAD", "/m/bad"}, {"G", "/m/g"}}},
+     {{"A", "/m/a", AreaFormat::kSquish}, {"B", "/m/b"}, {"C", "/m/c"}, {"D", "/m/d", AreaFormat::kSquish}, {"BAD", "/m/bad"}, {"G", "/m/g"}}},
     {"NetmailAndLocalAreasNeverTakeTheDefaults",
      {{"config",
        "EchoAreaDefaults -b jam\n"
@@ -100,7 +100,11 @@ const FidoCase kCases[] = {
        "LocalArea LOCAL /m/local\n"
        "LocalArea LOCAL2 /m/local2 -B jAm\n"
        "EchoArea ECHO /m/echo\n"}},
-     {{"NET2", "/m/net2"}, {"LOCAL2", "/m/local2"}, {"ECHO", "/m/echo"}}},
+     {{"NETMAIL", "/m/net", AreaFormat::kSquish},
+      {"NET2", "/m/net2"},
+      {"LOCAL", "/m/local", AreaFormat::kSquish},
+      {"LOCAL2", "/m/local2"},
+      {"ECHO", "/m/echo"}}},
     {"BaseTypeInAnyCaseAndAWrongOneIsAMessage",
      {{"config",
        "EchoArea X /m/x -b JaM\n"
@@ -300,6 +304,8 @@ const FidoCase kCases[] = {
       {"C", "/m/c#1"},
       {"D", "/m/d"},
       {"E", "/m/e"},
+      {"F", "/m/f", AreaFormat::kSquish},
+      {"G", "/m/g", AreaFormat::kSquish},
       {"H", "/m/h"},
       {"I#2", "/m/i"},
       {"J", "/m/j;"}},
@@ -320,7 +326,7 @@ const FidoCase kCases[] = {
        "EchoArea BAD /m/bad \\\n"
        " -b wrong\n"
        "EchoArea LAST /m/last -b jam \\\n"}},
-     {{"LONG", "/m/long"}, {"L3", "/m/l3"}, {"LAST", "/m/last"}},
+     {{"LONG", "/m/long"}, {"NOCONT", "/m/nc\\", AreaFormat::kSquish}, {"L3", "/m/l3"}, {"LAST", "/m/last"}},
      {"config:10: unknown base type 'wrong' after -b, line passed over"}},
     {"BackticksAreNeverRun",
      {{"config",

@@ -113,7 +113,7 @@ TEST_P(TextSourceCut, EveryLengthGivesTheFirstAreasOfTheWholeFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllTextSources, TextSourceCut,
-    ::testing::Values(TextSource{"Fidoconfig", "config", Fidoconfig, ReadFido, 9},
+    ::testing::Values(TextSource{"Fidoconfig", "config", Fidoconfig, ReadFido, 12},
                       TextSource{"CrashMail", "crashmail.prefs", CrashMailPrefs, ReadCrashMailPrefs, 9},
                       TextSource{"JamNntpd", "jamnntpd.groups", JamNntpdGroups, ReadJamNntpdGroups, 12}),
     [](const auto& info) { return std::string(info.param.name); });

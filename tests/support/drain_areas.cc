@@ -4,7 +4,7 @@ namespace quarvel::testing {
 
 std::vector<TakenArea> DrainAreas(AreaList& list) {
   std::vector<TakenArea> areas;
-  for (const AreaEntry& entry : list) areas.push_back({entry.tag, entry.path});
+  for (const AreaEntry& entry : list) areas.push_back({entry.tag, entry.path, entry.format});
   list.clear();
   return areas;
 }

@@ -12,16 +12,20 @@
 
 namespace quarvel::testing {
 
-// The tag and path of one area as a reader appended it.
+// The tag, path and format of one area as a reader appended it.
 struct TakenArea {
   std::string tag{};
   std::string path{};
+  AreaFormat format = AreaFormat::kJam;
   bool operator==(const TakenArea&) const = default;
 };
 
-// Test failures show an area as {"tag", "path"}.
+// Test failures show an area as {"tag", "path"}, with ", squish" for a
+// Squish area.
 inline void PrintTo(const TakenArea& area, std::ostream* out) {
-  *out << "{\"" << area.tag << "\", \"" << area.path << "\"}";
+  *out << "{\"" << area.tag << "\", \"" << area.path << "\"";
+  if (area.format != AreaFormat::kJam) *out << ", " << AreaFormatName(area.format);
+  *out << "}";
 }
 
 // The entries of `list` in list order; the list is left empty.
