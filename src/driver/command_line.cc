@@ -1,6 +1,7 @@
 #include "driver/command_line.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace quarvel {
@@ -162,7 +163,9 @@ std::string UsageText() {
          "  --deep             also run the deep checks listed below\n"
          "  --report=FILE      write every finding as a JSON report to FILE at the end\n"
          "                     of the run (- for standard output)\n"
-         "  --max-messages=N   active messages an area may hold (default 16000, 0: no limit)\n"
+         "  --max-messages=N   active messages an area may hold (default " +
+         std::to_string(kDefaultMessageLimit) +
+         ", 0: no limit)\n"
          "  --format=jam|squish\n"
          "                     the format of every BASEPATH, whatever files it has\n"
          "  --help             show this text\n"

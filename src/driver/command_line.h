@@ -10,11 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "jam/area_check.h"
 #include "sources/area_list.h"
 
 namespace quarvel {
-
-constexpr std::uint32_t kDefaultMessageLimit = 16000;
 
 // One place the areas of a run come from, as the command line names it.
 struct SourceArgument {

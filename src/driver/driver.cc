@@ -26,6 +26,7 @@
 #include "platform/system.h"
 #include "platform/terminal.h"
 #include "screen/video_state.h"
+#include "util/fatal_stop.h"
 #include "util/format.h"
 
 namespace quarvel {
@@ -60,10 +61,10 @@ Status ReadConfigurationFiles(AreaList& areas, RunOutput& output) {
     if (!outcome.opened) continue;
     output.SourceChosen(AreaSource{source.kind, fileName});
     if (!outcome.status.ok()) return outcome.status;
-    if (areas.empty()) return Status::Fatal("No JAM areas found..");
+    if (areas.empty()) return fatal_stops::NoJamAreas();
     return Status::Ok();
   }
-  return Status::Fatal("No command line parameters & no areafile found!");
+  return fatal_stops::NoAreaSource();
 }
 
 // Appends the areas of one source named on the command line. A source that
@@ -108,7 +109,7 @@ Status ReadSource(const SourceArgument& source, std::optional<AreaFormat> format
     case Kind::kBasePath:
       break;
   }
-  if (!outcome.opened) return Status::Fatal(FormatMessage("Can't open %s!", name.c_str()));
+  if (!outcome.opened) return fatal_stops::CannotOpenSource(name);
   output.SourceChosen(AreaSource{kind, source.kind == Kind::kScan ? name : platform::ResolveNameCase(name)});
   return outcome.status;
 }
@@ -129,7 +130,7 @@ Status BuildAreaList(const CommandLine& commandLine, AreaList& areas, RunOutput&
   }
   // Squish bases are not checked yet: they are passed over as before.
   std::erase_if(areas, [](const AreaEntry& entry) { return entry.format != AreaFormat::kJam; });
-  if (areas.empty()) return Status::Fatal("No JAM areas found..");
+  if (areas.empty()) return fatal_stops::NoJamAreas();
   return Status::Ok();
 }
 

@@ -10,6 +10,7 @@
 #include "platform/arguments.h"
 #include "platform/terminal.h"
 #include "screen/alloc_notify.h"
+#include "util/version.h"
 
 int main(int argc, char** argv) {
   using namespace quarvel;
@@ -26,7 +27,7 @@ int main(int argc, char** argv) {
     return kExitClean;
   }
   if (commandLine.version) {
-    platform::WriteAllToFd(platform::kStandardOutput, "QUARVEL 1.00\n");
+    platform::WriteAllToFd(platform::kStandardOutput, std::string(kProgramName) + " " + kProgramVersion + "\n");
     return kExitClean;
   }
   const char* noColor = std::getenv("NO_COLOR");

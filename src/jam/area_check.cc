@@ -10,10 +10,11 @@
 #include "jam/deep_header_stream.h"
 #include "jam/header_stream.h"
 #include "jam/index_window.h"
+#include "jam/jam_format.h"
 #include "jam/jam_records.h"
 #include "jam/msgnum_index.h"
 #include "platform/file.h"
-#include "util/format.h"
+#include "util/fatal_stop.h"
 
 namespace quarvel {
 
@@ -156,7 +157,9 @@ class AreaScan {
 std::size_t DirectRange(platform::FileHandle jhr, std::uint32_t indexRecords) {
   constexpr std::size_t kLargestDirectRange = 1u << 22;
   long long length = platform::FileLength(jhr);
-  std::size_t fit = length > 1024 ? static_cast<std::size_t>((length - 1024) / 76) + 1 : 1;
+  std::size_t fit = length > kFirstHeaderOffset
+                        ? static_cast<std::size_t>((length - kFirstHeaderOffset) / kMessageHeaderSize) + 1
+                        : 1;
   return std::min({static_cast<std::size_t>(indexRecords), fit, kLargestDirectRange});
 }
 
@@ -187,8 +190,7 @@ Status AreaScan::Run(Stream& stream, platform::FileHandle jhr, ScanProgress& pro
     std::uint32_t earlier = active.Add(header.MsgNum(), offset);
     ReportDuplicates(active, header, offset, earlier, progress);
     if (options_.messageLimit != 0 && progress.active == options_.messageLimit) {
-      return Status::Fatal(FormatMessage("Cannot handle areas with more than %lu messages!",
-                                         static_cast<unsigned long>(options_.messageLimit)));
+      return fatal_stops::TooManyMessages(options_.messageLimit);
     }
     ++progress.active;
     JamIndexRecord record;
@@ -303,7 +305,7 @@ AreaResult CheckAreaFiles(const std::string& basePath, const CheckOptions& optio
   } catch (const std::bad_alloc&) {
     // The tables that could not grow are of no use to the next area.
     scratch.buffers() = CheckScratch::Buffers();
-    result.status = Status::Fatal("Out of memory!");
+    result.status = fatal_stops::CheckOutOfMemory();
   }
   return result;
 }

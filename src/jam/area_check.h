@@ -14,10 +14,13 @@
 
 namespace quarvel {
 
+// Active headers an area may hold unless the run says otherwise.
+constexpr std::uint32_t kDefaultMessageLimit = 16000;
+
 struct CheckOptions {
   // The number of active headers an area may hold before the run stops with
   // "Cannot handle areas with more than N messages!"; 0 means no limit.
-  std::uint32_t messageLimit = 16000;
+  std::uint32_t messageLimit = kDefaultMessageLimit;
   // Also run the deep check (--deep, jam/deep_check.h): its findings come
   // after the standard ones of each header and of the area, which stay the
   // same with it as without it.

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/thread.h"
+#include "util/fatal_stop.h"
 
 namespace quarvel {
 
@@ -26,10 +27,6 @@ constexpr std::size_t kMaxOutputs = 12;
 // Headers that start in a block: 76 bytes each at the least.
 constexpr std::size_t kMaxHeaders = kBlockSize / kMessageHeaderSize + 1;
 constexpr int kMaxWorkers = 4;
-
-// JAM offsets are 32-bit: a header that would start above 4294967295 lies
-// beyond the end of any base, and the headers end there silently.
-constexpr std::uint64_t kLastOffset = 0xFFFFFFFFull;
 
 // What follows the headers of a block.
 enum class BlockEnd {
@@ -486,7 +483,7 @@ void DeepHeaderStream::Pipeline::Release() {
 Status DeepHeaderStream::Pipeline::Begin(platform::FileHandle headerFile, int helpers) {
   long long position = platform::FilePosition(headerFile);
   long long length = platform::FileLength(headerFile);
-  if (position < 0 || length < 0) return Status::Fatal("Error reading header file!");
+  if (position < 0 || length < 0) return fatal_stops::HeaderFileUnreadable();
   std::lock_guard<std::mutex> lock(mutex);
   file = headerFile;
   start = static_cast<std::uint64_t>(position);
@@ -518,7 +515,7 @@ Status DeepHeaderStream::Pipeline::Begin(platform::FileHandle headerFile, int he
   }
   bool allocated = recordMemory != nullptr && Allocate(scanBuffer, fileBytes);
   for (int i = 0; i < wanted && allocated; ++i) allocated = Allocate(workerBuffers[i], fileBytes);
-  if (!allocated) return Status::Fatal("Error: out of memory!");
+  if (!allocated) return fatal_stops::HeaderBufferOutOfMemory();
   for (std::size_t i = 0; i < outputCount; ++i) {
     outputs[i].records = recordMemory.get() + i * headersPerBlock;
     outputs[i].number = ~std::uint64_t{0};
@@ -584,7 +581,7 @@ bool DeepHeaderStream::Start() {
   }
   if (pool_ != nullptr && pool_->pipeline_ == nullptr) pool_->pipeline_.reset(new (std::nothrow) Pipeline);
   if (pool_ == nullptr || pool_->pipeline_ == nullptr) {
-    status_ = Status::Fatal("Error: out of memory!");
+    status_ = fatal_stops::HeaderBufferOutOfMemory();
     return false;
   }
   Pipeline& p = *pool_->pipeline_;
@@ -616,7 +613,7 @@ std::uint32_t DeepHeaderStream::Next(JamMessageHeader* header) {
     pipeline_ = nullptr;
     p.End();
     if (end == BlockEnd::kTrailing) reporter_.Found(findings::TrailingData(trailingAt, trailingBytes));
-    if (end == BlockEnd::kFatal) status_ = Status::Fatal("Error reading header file!");
+    if (end == BlockEnd::kFatal) status_ = fatal_stops::HeaderFileUnreadable();
     return 0;
   }
 }

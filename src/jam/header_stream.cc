@@ -2,20 +2,16 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
+
+#include "jam/jam_format.h"
+#include "util/fatal_stop.h"
 
 namespace quarvel {
 
-namespace {
-
-// JAM offsets are 32-bit: a header that would start above 4294967295 lies
-// beyond the end of any base, and the stream ends there silently.
-constexpr std::uint64_t kLastOffset = 0xFFFFFFFFull;
-
-}  // namespace
-
-std::uint32_t HeaderStream::Fail(const char* message) {
+std::uint32_t HeaderStream::Fail(Status stop) {
   Reset();
-  status_ = Status::Fatal(message);
+  status_ = std::move(stop);
   return 0;
 }
 
@@ -48,14 +44,14 @@ std::uint32_t HeaderStream::Next(JamMessageHeader* header) {
       try {
         buffer_.resize(kHeaderChunkSize);
       } catch (const std::bad_alloc&) {
-        return Fail("Error: out of memory!");
+        return Fail(fatal_stops::HeaderBufferOutOfMemory());
       }
     }
     idle_ = false;
     long long position = platform::FilePosition(file_);
-    if (position < 0) return Fail("Error reading header file!");
+    if (position < 0) return Fail(fatal_stops::HeaderFileUnreadable());
     chunkStart_ = static_cast<std::uint64_t>(position);
-    if (!ReadChunkAt(chunkStart_)) return Fail("Error reading header file!");
+    if (!ReadChunkAt(chunkStart_)) return Fail(fatal_stops::HeaderFileUnreadable());
     nextPosition_ = 0;
     if (!ChunkHoldsHeader()) return 0;
   }
@@ -73,7 +69,7 @@ std::uint32_t HeaderStream::Next(JamMessageHeader* header) {
       Reset();
       return 0;
     }
-    if (!ReadChunkAt(chunkStart_)) return Fail("Error reading header file!");
+    if (!ReadChunkAt(chunkStart_)) return Fail(fatal_stops::HeaderFileUnreadable());
     if (!ChunkHoldsHeader()) return 0;
   }
 
@@ -94,7 +90,7 @@ std::uint32_t HeaderStream::Next(JamMessageHeader* header) {
     if (chunkStart_ > kLastOffset) {
       chunkLength_ = 0;  // the next call ends the stream
     } else if (!ReadChunkAt(chunkStart_)) {
-      return Fail("Error reading header file!");
+      return Fail(fatal_stops::HeaderFileUnreadable());
     }
   }
   return static_cast<std::uint32_t>(offset);

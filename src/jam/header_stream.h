@@ -51,7 +51,7 @@ class HeaderStream {
  private:
   bool ReadChunkAt(std::uint64_t offset);
   bool ChunkHoldsHeader();
-  std::uint32_t Fail(const char* message);
+  std::uint32_t Fail(Status stop);
 
   platform::FileHandle file_;
   CheckReporter& reporter_;

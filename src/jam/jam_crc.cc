@@ -29,13 +29,6 @@ constexpr Tables MakeTables() {
 
 constexpr Tables kTables = MakeTables();
 
-// The eight bytes at `p` as a little-endian number: the first byte lowest.
-inline std::uint64_t Load64(const std::uint8_t* p) {
-  std::uint64_t value = 0;
-  for (int i = 7; i >= 0; --i) value = (value << 8) | p[i];
-  return value;
-}
-
 // Each of the eight bytes in 'A'..'Z' (41h..5Ah) lowered by setting its bit
 // 20h, the others as they are. Per byte: the low seven bits plus 3Fh reach
 // 80h from 41h on, plus 25h from 5Bh on; neither sum carries into the next
@@ -59,7 +52,7 @@ inline std::uint8_t LowerAsciiLetter(std::uint8_t c) {
 void JamCrc::Update(const std::uint8_t* data, std::size_t size) {
   std::uint32_t crc = register_;
   for (; size >= 8; data += 8, size -= 8) {
-    const std::uint64_t word = LowerAsciiLetters(Load64(data)) ^ crc;
+    const std::uint64_t word = LowerAsciiLetters(DecodeFixed64(data)) ^ crc;
     crc = kTables[7][word & 0xFF] ^ kTables[6][(word >> 8) & 0xFF] ^ kTables[5][(word >> 16) & 0xFF] ^
           kTables[4][(word >> 24) & 0xFF] ^ kTables[3][(word >> 32) & 0xFF] ^ kTables[2][(word >> 40) & 0xFF] ^
           kTables[1][(word >> 48) & 0xFF] ^ kTables[0][word >> 56];

@@ -70,7 +70,11 @@ constexpr std::size_t kLastreadHighReadMsgOffset = 12; // 4: highest message num
 constexpr std::uint32_t kLastreadUnused = 0xFFFFFFFFu; // UserCRC and UserID of a deleted record
 
 // The first message header follows the fixed header.
-constexpr std::uint32_t kFirstHeaderOffset = 1024;
+constexpr std::uint32_t kFirstHeaderOffset = kFixedHeaderSize;
+
+// Offsets are 32-bit: a header that would start above 4294967295 lies beyond
+// the end of any base, and a stream of headers ends there silently.
+constexpr std::uint64_t kLastOffset = 0xFFFFFFFFull;
 
 }  // namespace quarvel
 

@@ -7,6 +7,7 @@
 #include "screen/text_screen.h"
 #include "screen/video_state.h"
 #include "screen/window.h"
+#include "util/version.h"
 
 namespace quarvel {
 
@@ -77,7 +78,7 @@ void DrawMainScreen() {
   PutText(2, 54, 1, fullBlocks);
 
   WindowOpen(title);
-  WindowText(title, 0, 0, " QUARVEL 1.00");
+  WindowText(title, 0, 0, std::string(" ") + kProgramName + " " + kProgramVersion);
   WindowClose(title);
 
   // Captions are written after the outline and cover the top border from

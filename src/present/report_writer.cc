@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/terminal.h"
 #include "util/cp437.h"
+#include "util/version.h"
 
 namespace quarvel {
 
@@ -169,8 +170,8 @@ void ReportWriter::AreaFinished(const AreaEntry& area, const AreaResult& result,
 void ReportWriter::RunEnded(const RunEnd& end) {
   Json report;
   report["format"] = kReportFormat;
-  report["program"] = "QUARVEL";
-  report["version"] = "1.00";
+  report["program"] = kProgramName;
+  report["version"] = kProgramVersion;
   report["started"] = IsoTime(end.startTime);
   report["ended"] = IsoTime(end.endTime);
   report["exitCode"] = end.exitCode;

@@ -10,6 +10,7 @@
 #include "util/record_text.h"
 #include "platform/file.h"
 #include "util/coding.h"
+#include "util/fatal_stop.h"
 
 namespace quarvel {
 
@@ -38,7 +39,7 @@ ReadOutcome ReadKelvoAreaFile(AreaList& list, const std::string& fileName, Sourc
   std::uint8_t header[kKelvoHeaderSize];
   if (platform::ReadFile(file, header, sizeof header) != static_cast<long long>(sizeof header)) {
     platform::CloseFile(file);
-    outcome.status = Status::Fatal("Error reading AREAFILE header");
+    outcome.status = fatal_stops::AreaFileHeaderUnreadable();
     return outcome;
   }
   std::uint16_t firstRecord = DecodeFixed16(header + kKelvoFirstRecordOffset);

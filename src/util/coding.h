@@ -13,6 +13,10 @@ inline std::uint32_t DecodeFixed32(const std::uint8_t* p) {
          (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
+inline std::uint64_t DecodeFixed64(const std::uint8_t* p) {
+  return static_cast<std::uint64_t>(DecodeFixed32(p)) | (static_cast<std::uint64_t>(DecodeFixed32(p + 4)) << 32);
+}
+
 inline std::uint16_t DecodeFixed16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
 }
