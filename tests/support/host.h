@@ -22,6 +22,9 @@ bool RunningAsRoot();
 // The path of the running test binary.
 std::string SelfPath();
 
+// The process id of the running test binary.
+long long CurrentProcessId();
+
 struct FileStatus {
   bool exists = false;
   bool isRegular = false;
@@ -54,6 +57,11 @@ enum class Hold {
   kReadingSharingReads,
   // A program that lets nobody else open the file at all. Windows only.
   kExclusive,
+  // A tosser at work on a JAM area that locks as JAM asks: the file open for
+  // reading and appending, shared for all, with the lock on byte 0 held
+  // (POSIX: fcntl F_SETLK F_WRLCK, the process lock CrashMail takes;
+  // Windows: an exclusive LockFileEx).
+  kWritingLocked,
 };
 
 // A file held open as `hold` says until the object goes. The file must
@@ -71,6 +79,10 @@ class HeldFile {
 
   // Appends `bytes` through the held file (a writing hold). False on failure.
   bool Append(const std::vector<std::uint8_t>& bytes);
+
+  // The open file (a descriptor on POSIX, a HANDLE on Windows), -1 when not
+  // held; it stays owned by the object.
+  std::intptr_t handle() const { return handle_; }
 
  private:
   std::intptr_t handle_ = -1;

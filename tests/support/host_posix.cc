@@ -13,6 +13,8 @@ bool HostIsWindows() { return false; }
 
 bool RunningAsRoot() { return geteuid() == 0; }
 
+long long CurrentProcessId() { return static_cast<long long>(getpid()); }
+
 std::string SelfPath() {
   char path[PATH_MAX];
   ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
@@ -52,6 +54,19 @@ HeldFile::HeldFile(const std::string& path, Hold hold) {
     case Hold::kReadingSharingAll:
       fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
       break;
+    case Hold::kWritingLocked: {
+      fd = open(path.c_str(), O_RDWR | O_APPEND | O_CLOEXEC);
+      struct flock lock = {};
+      lock.l_type = F_WRLCK;
+      lock.l_whence = SEEK_SET;
+      lock.l_start = 0;
+      lock.l_len = 1;
+      if (fd >= 0 && fcntl(fd, F_SETLK, &lock) != 0) {
+        close(fd);
+        fd = -1;
+      }
+      break;
+    }
     case Hold::kReadingSharingReads:
     case Hold::kExclusive:
       break;  // POSIX has no sharing modes

@@ -27,6 +27,8 @@ bool HostIsWindows() { return true; }
 
 bool RunningAsRoot() { return false; }
 
+long long CurrentProcessId() { return static_cast<long long>(GetCurrentProcessId()); }
+
 std::string SelfPath() {
   std::wstring path(32768, L'\0');
   DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -88,9 +90,20 @@ HeldFile::HeldFile(const std::string& path, Hold hold) {
       access = GENERIC_READ | GENERIC_WRITE;
       share = 0;
       break;
+    case Hold::kWritingLocked:
+      access = GENERIC_READ | FILE_APPEND_DATA;
+      share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+      break;
   }
   HANDLE handle = CreateFileW(platform::WidePath(path).c_str(), access, share, nullptr, disposition,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE && hold == Hold::kWritingLocked) {
+    OVERLAPPED byteZero = {};
+    if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &byteZero)) {
+      CloseHandle(handle);
+      handle = INVALID_HANDLE_VALUE;
+    }
+  }
   handle_ = handle == INVALID_HANDLE_VALUE ? -1 : reinterpret_cast<std::intptr_t>(handle);
 }
 

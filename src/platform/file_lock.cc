@@ -1,0 +1,18 @@
+#include <chrono>
+#include <thread>
+
+#include "platform/clock.h"
+#include "platform/file_lock.h"
+
+namespace quarvel::platform {
+
+LockOutcome FileLock::Lock(FileHandle file, LockKind kind, unsigned waitSeconds) {
+  const std::int64_t deadline = SteadyMilliseconds() + static_cast<std::int64_t>(waitSeconds) * 1000;
+  for (;;) {
+    LockOutcome outcome = TryLock(file, kind);
+    if (outcome.state != LockState::kBusy || SteadyMilliseconds() >= deadline) return outcome;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kLockRetryMilliseconds));
+  }
+}
+
+}  // namespace quarvel::platform
