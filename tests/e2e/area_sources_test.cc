@@ -17,6 +17,7 @@
 #include "support/file_snapshot.h"
 #include "support/host.h"
 #include "jam_writer/jam_base_builder.h"
+#include "support/missing_tool.h"
 #include "support/run_program.h"
 #include "support/source_files.h"
 #include "support/temp_dir.h"
@@ -143,7 +144,7 @@ TEST_F(AreaSourcesTest, ScanPassesOverADirectoryItCannotRead) {
   if (HostIsWindows()) GTEST_SKIP() << "Windows has no owner permission bits that keep a directory from its owner";
   std::vector<std::string> prefix;
   if (RunningAsRoot()) {
-    if (!fs::exists("/usr/bin/setpriv")) GTEST_SKIP() << "running as root and /usr/bin/setpriv is missing";
+    if (!fs::exists("/usr/bin/setpriv")) QUARVEL_SKIP_FOR_MISSING_TOOL() << "running as root and /usr/bin/setpriv is missing (Debian package util-linux)";
     prefix = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
   }
   MakeBase("msg/a", 1);
@@ -230,7 +231,7 @@ TEST_F(AreaSourcesTest, CrashMailPrefsFromItsDefaultPlaces) {
 // The groups file that Debian's jamnntpd package installs: its bases live on
 // a DOS drive, so each area is a base that cannot be opened.
 TEST_F(AreaSourcesTest, JamNntpdGroupsFromTheDefaultFile) {
-  if (!fs::exists("/etc/jamnntpd.groups")) GTEST_SKIP() << "/etc/jamnntpd.groups is not installed (jamnntpd)";
+  if (!fs::exists("/etc/jamnntpd.groups")) QUARVEL_SKIP_FOR_MISSING_TOOL() << "/etc/jamnntpd.groups is not installed (Debian package jamnntpd)";
   Run run = RunIn({"--jamnntpd-groups"});
   std::vector<std::string> lines = SourceLines(run.out);
   ASSERT_FALSE(lines.empty());

@@ -10,6 +10,7 @@
 
 #include "support/host.h"
 #include "jam_writer/jam_base_builder.h"
+#include "support/missing_tool.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/test_areas.h"
@@ -171,7 +172,7 @@ TEST_F(DeepRunTest, ReportCarriesTheDeepFindings) {
 // counters and fatal stop included.
 TEST_F(DeepRunTest, AreasCheckedAheadGiveTheLinesAndLogOfARunOnOneCpu) {
   if (HostIsWindows()) GTEST_SKIP() << "Windows has no taskset";
-  if (!fs::exists("/usr/bin/taskset")) GTEST_SKIP() << "no taskset to run on one CPU";
+  if (!fs::exists("/usr/bin/taskset")) QUARVEL_SKIP_FOR_MISSING_TOOL() << "no taskset to run on one CPU (Debian package util-linux)";
   fs::create_directories(dir_.File("fixtures"));
   std::vector<std::string> bases;
   for (const TestArea& area : CollectTestAreas(dir_.File("fixtures"))) {

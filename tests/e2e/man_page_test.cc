@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/missing_tool.h"
 #include "support/run_program.h"
 
 namespace quarvel::testing {
@@ -103,7 +104,7 @@ std::string Help() {
 
 TEST(ManPageTest, GroffRendersItWithoutAWarningAndWithEverySection) {
   std::string groff = FindOnPath("groff");
-  if (groff.empty()) GTEST_SKIP() << "groff is not installed (Debian package groff-base)";
+  if (groff.empty()) QUARVEL_SKIP_FOR_MISSING_TOOL() << "groff is not installed (Debian package groff-base)";
   ProgramResult render = RunProgram({groff, "-man", "-Tutf8", "-ww", kManPage}, {.env = {{"LC_ALL", "C.UTF-8"}}});
   ASSERT_FALSE(render.timedOut);
   EXPECT_EQ(render.exitCode, 0);

@@ -14,6 +14,7 @@
 #include "support/config_file_builder.h"
 #include "support/file_snapshot.h"
 #include "jam_writer/jam_base_builder.h"
+#include "support/missing_tool.h"
 #include "support/report_schema.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -47,7 +48,7 @@ class ReportTest : public ::testing::Test {
   void TearDown() override {
     if (reports_.empty() || HasFailure()) return;
     if (SchemaValidatorPython().empty()) {
-      GTEST_SKIP() << "no Python with the jsonschema module (Debian: python3-jsonschema); reports not validated";
+      QUARVEL_SKIP_FOR_MISSING_TOOL() << "no Python with the jsonschema module (Debian: python3-jsonschema); reports not validated";
     }
     EXPECT_EQ(ValidateReports(reports_), "");
   }

@@ -18,6 +18,7 @@
 #include "support/file_snapshot.h"
 #include "support/host.h"
 #include "jam_writer/jam_base_builder.h"
+#include "support/missing_tool.h"
 #include "support/run_program.h"
 #include "support/sample_bases.h"
 #include "support/temp_dir.h"
@@ -135,6 +136,7 @@ TEST_F(ReadOnlyTest, ReadOnlyRealSampleBasesGiveTheSameFindingsAndStayUnchanged)
 }
 
 void ReadOnlyTest::ExpectSameFindingsFromReadOnlyCopies(const std::vector<TestArea>& areas) {
+  QUARVEL_EXPECT_TOOL(fs::exists("/usr/bin/strace")) << "strace is not installed (Debian package strace): opens are not traced";
   for (const TestArea& area : areas) {
     SCOPED_TRACE(area.name);
     std::string writable = scratch_.File("rw-" + area.name);
@@ -179,6 +181,7 @@ void ReadOnlyTest::ExpectSameFindingsFromReadOnlyCopies(const std::vector<TestAr
 // The configuration files are read where the log is written: the current
 // directory. They must stay as they are, and only the log is opened to write.
 TEST_F(ReadOnlyTest, ConfigurationFilesAreOnlyRead) {
+  QUARVEL_EXPECT_TOOL(fs::exists("/usr/bin/strace")) << "strace is not installed (Debian package strace): opens are not traced";
   std::string areaDir = scratch_.File("areas");
   ASSERT_TRUE(MakeDir(areaDir));
   JamBaseBuilder builder;

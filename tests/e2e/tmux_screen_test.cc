@@ -14,6 +14,7 @@
 
 #include "support/host.h"
 #include "jam_writer/jam_base_builder.h"
+#include "support/missing_tool.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -119,7 +120,7 @@ class TmuxScreenTest : public ::testing::Test {
     if (testing::HostIsWindows()) GTEST_SKIP() << "tmux runs on POSIX; the Windows console is tested there through Wine";
     int status = 0;
     Capture("command -v tmux >/dev/null 2>&1", &status);
-    if (status != 0) GTEST_SKIP() << "tmux is not installed";
+    if (status != 0) QUARVEL_SKIP_FOR_MISSING_TOOL() << "tmux is not installed (Debian package tmux)";
     // Under /tmp: the socket's path must stay short.
     tempDir_ = std::make_unique<testing::TempDir>("/tmp");
     dir_ = tempDir_->path();
@@ -306,7 +307,7 @@ TEST_F(TmuxScreenTest, WineConsoleShowsTheSameScreen) {
   if (exe == nullptr || *exe == '\0') GTEST_SKIP() << "QUARVEL_WINE_EXE does not name a built quarvel.exe";
   int status = 0;
   std::string wine = RightTrimmed(Capture("command -v wine", &status));
-  if (status != 0 || wine.empty()) GTEST_SKIP() << "wine is not installed";
+  if (status != 0 || wine.empty()) QUARVEL_SKIP_FOR_MISSING_TOOL() << "wine is not installed";
   if (!wine.empty() && wine.back() == '\n') wine.pop_back();
   const std::string program = "env WINEDEBUG=-all " + ShellQuote(wine) + " " + ShellQuote(exe);
   MakeBaseWithDuplicates();

@@ -28,6 +28,7 @@
 #include "support/file_snapshot.h"
 #include "support/find_program.h"
 #include "support/host.h"
+#include "support/missing_tool.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -143,7 +144,7 @@ class TosserPeerTest : public ::testing::Test {
     crashwrite_ = FindInPath("crashwrite");
     crashmaint_ = FindInPath("crashmaint");
     if (crashmail_.empty() || crashwrite_.empty()) {
-      GTEST_SKIP() << "crashmail and crashwrite (Debian package crashmail) are not installed";
+      QUARVEL_SKIP_FOR_MISSING_TOOL() << "crashmail and crashwrite (Debian package crashmail) are not installed";
     }
     for (const char* sub : {"inbound", "outbound", "tmp", "packets", "msg", "texts"}) {
       ASSERT_TRUE(std::filesystem::create_directory(dir_.File(sub))) << sub;
@@ -366,7 +367,7 @@ class TosserMaintenanceTest : public TosserPeerTest {
   void SetUp() override {
     TosserPeerTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    if (crashmaint_.empty()) GTEST_SKIP() << "crashmaint (Debian package crashmail) is not installed";
+    if (crashmaint_.empty()) QUARVEL_SKIP_FOR_MISSING_TOOL() << "crashmaint (Debian package crashmail) is not installed";
   }
 
   // Tosses `count` messages into ALPHA (with `subject`, see WriteMessage)

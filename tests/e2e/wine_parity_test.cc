@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "support/host.h"
+#include "support/missing_tool.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 #include "support/test_areas.h"
@@ -46,7 +47,7 @@ class WineParityTest : public ::testing::Test {
     exe_ = exe;
     ProgramResult which = RunProgram({"/bin/sh", "-c", "command -v wine"}, {.timeoutSeconds = 10});
     wine_ = Lines(which.out).empty() ? "" : Lines(which.out)[0];
-    if (which.exitCode != 0 || wine_.empty()) GTEST_SKIP() << "wine is not installed";
+    if (which.exitCode != 0 || wine_.empty()) QUARVEL_SKIP_FOR_MISSING_TOOL() << "wine is not installed";
   }
 
   struct Side {

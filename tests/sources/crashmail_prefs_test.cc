@@ -10,6 +10,7 @@
 #include "sources/area_sources.h"
 #include "support/drain_areas.h"
 #include "support/host.h"
+#include "support/missing_tool.h"
 #include "support/run_program.h"
 #include "support/source_files.h"
 #include "support/temp_dir.h"
@@ -124,7 +125,7 @@ TEST(CrashMailPrefsReaderTest, DebiansExamplePrefsListsItsJamAreas) {
   if (HostIsWindows()) GTEST_SKIP() << "Debian's example prefs come with Debian's crashmail package";
   const std::string example = "/usr/share/doc/crashmail/example.prefs.gz";
   if (!std::filesystem::exists(example)) {
-    GTEST_SKIP() << example << " is not installed (Debian package crashmail)";
+    QUARVEL_SKIP_FOR_MISSING_TOOL() << example << " is not installed (Debian package crashmail)";
   }
   ProgramResult unpacked = RunProgram({"/bin/gzip", "-dc", example});
   ASSERT_EQ(unpacked.exitCode, 0) << unpacked.err;

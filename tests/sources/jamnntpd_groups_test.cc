@@ -9,6 +9,7 @@
 
 #include "sources/area_sources.h"
 #include "support/drain_areas.h"
+#include "support/missing_tool.h"
 #include "support/source_files.h"
 #include "support/temp_dir.h"
 
@@ -73,7 +74,7 @@ TEST(JamNntpdGroupsTest, MissingFileIsNotOpened) {
 // The groups file that Debian's jamnntpd package installs as its example.
 TEST(JamNntpdGroupsTest, DebiansGroupsFileListsItsGroupsInOrder) {
   const std::string groups = "/usr/share/doc/jamnntpd/examples/jamnntpd.groups";
-  if (!std::filesystem::exists(groups)) GTEST_SKIP() << groups << " is not installed (Debian package jamnntpd)";
+  if (!std::filesystem::exists(groups)) QUARVEL_SKIP_FOR_MISSING_TOOL() << groups << " is not installed (Debian package jamnntpd)";
   GroupsResult result = ReadGroups(groups);
   ASSERT_TRUE(result.opened);
   const std::vector<TakenArea> expected = {{"NETMAIL", "c:\\fido\\areas\\NETMAIL"},
