@@ -1,15 +1,15 @@
 #include "driver/command_line.h"
 
-#include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quarvel {
 
 namespace {
 
 // A whole number from 0 to 4294967295, digits only.
-bool ParseMessageLimit(std::string_view text, std::uint32_t* value) {
+bool ParseWholeNumber(std::string_view text, std::uint32_t* value) {
   if (text.empty() || text.size() > 10) return false;
   std::uint64_t number = 0;
   for (char c : text) {
@@ -21,38 +21,170 @@ bool ParseMessageLimit(std::string_view text, std::uint32_t* value) {
   return true;
 }
 
-// The source options: --scan=DIR, and --fidoconfig, --crashmail-prefs and
-// --jamnntpd-groups, each with an optional =FILE. Returns false when `arg`
-// is none of them; a source option without its value sets result->error.
-bool ParseSourceOption(std::string_view arg, CommandLine* result) {
-  struct SourceOption {
-    std::string_view name;
-    SourceArgument::Kind kind;
-    bool needsValue;
-    const char* what;  // what the value names
-  };
-  static constexpr SourceOption kOptions[] = {
-      {"--scan", SourceArgument::Kind::kScan, true, "a directory (--scan=DIR)"},
-      {"--fidoconfig", SourceArgument::Kind::kFidoconfig, false, "a file name (--fidoconfig=FILE)"},
-      {"--crashmail-prefs", SourceArgument::Kind::kCrashMailPrefs, false, "a file name (--crashmail-prefs=FILE)"},
-      {"--jamnntpd-groups", SourceArgument::Kind::kJamNntpdGroups, false, "a file name (--jamnntpd-groups=FILE)"},
-  };
-  for (const SourceOption& option : kOptions) {
-    if (arg.substr(0, option.name.size()) != option.name) continue;
-    std::string_view rest = arg.substr(option.name.size());
-    if (rest.empty() && !option.needsValue) {
-      result->sources.push_back({option.kind, std::nullopt});
-      return true;
-    }
-    if (!rest.empty() && rest[0] != '=') continue;  // a longer option's name
-    if (rest.size() <= 1) {
-      result->error = std::string(option.name) + " needs " + option.what;
-      return true;
-    }
-    result->sources.push_back({option.kind, std::string(rest.substr(1))});
-    return true;
-  }
+bool SetNumber(std::string_view name, std::string_view text, std::uint32_t* value, std::string* error) {
+  if (ParseWholeNumber(text, value)) return true;
+  *error = "invalid value for " + std::string(name) + ": '" + std::string(text) +
+           "' (a whole number from 0 to 4294967295 is needed)";
   return false;
+}
+
+// Whether an option takes a value, and how.
+enum class Takes {
+  kNothing,
+  kValue,          // --opt=VALUE or --opt VALUE
+  kOptionalValue,  // --opt or --opt=VALUE; the next argument is never its value
+};
+
+// One option of the command line. `apply` gets the value (nothing when an
+// optional one was left out; never an empty one) and returns false with the
+// reason in *error when the value will not do.
+struct Option {
+  std::string_view name;  // "--max-messages"
+  char shortName;         // 'q' for -q; 0 when there is none
+  Takes takes;
+  // What the value is, for "NAME needs ..."; nullptr: an empty or missing
+  // value goes to `apply` as an empty one, which judges it.
+  const char* needs;
+  bool (*apply)(CommandLine& line, std::optional<std::string_view> value, std::string* error);
+};
+
+template <SourceArgument::Kind kind>
+bool AddSource(CommandLine& line, std::optional<std::string_view> value, std::string*) {
+  SourceArgument source;
+  source.kind = kind;
+  if (value) source.value.emplace(*value);
+  line.sources.push_back(std::move(source));
+  return true;
+}
+
+using Kind = SourceArgument::Kind;
+using Value = std::optional<std::string_view>;
+
+template <bool CommandLine::*flag>
+bool SetFlag(CommandLine& line, Value, std::string*) {
+  line.*flag = true;
+  return true;
+}
+
+template <std::optional<std::string> CommandLine::*text>
+bool SetText(CommandLine& line, Value value, std::string*) {
+  line.*text = std::string(*value);
+  return true;
+}
+
+// Every option, one row each.
+constexpr Option kOptions[] = {
+    {"--plain", 0, Takes::kNothing, "", SetFlag<&CommandLine::plain>},
+    {"--quiet", 'q', Takes::kNothing, "", SetFlag<&CommandLine::quiet>},
+    {"--deep", 0, Takes::kNothing, "", SetFlag<&CommandLine::deep>},
+    {"--report", 0, Takes::kValue, "a file name (--report=FILE, or --report=- for standard output)",
+     SetText<&CommandLine::reportPath>},
+    {"--max-messages", 0, Takes::kValue, "a number (--max-messages=N)",
+     [](CommandLine& l, Value v, std::string* error) { return SetNumber("--max-messages", *v, &l.maxMessages, error); }},
+    {"--format", 0, Takes::kValue, nullptr,
+     [](CommandLine& l, Value v, std::string* error) {
+       l.format = ParseAreaFormat(*v);
+       if (!l.format) *error = "invalid value for --format: '" + std::string(*v) + "' (jam or squish is needed)";
+       return l.format.has_value();
+     }},
+    {"--log", 0, Takes::kValue, "a file name (--log=FILE)",
+     SetText<&CommandLine::logPath>},
+    {"--no-log", 0, Takes::kNothing, "", SetFlag<&CommandLine::noLog>},
+    {"--area", 0, Takes::kValue, "a pattern of area tags (--area=PATTERN)",
+     [](CommandLine& l, Value v, std::string* error) {
+       if (*v == "!") {
+         *error = "--area needs a pattern after the ! (--area='!PATTERN')";
+         return false;
+       }
+       l.areaPatterns.emplace_back(*v);
+       return true;
+     }},
+    {"--wait", 0, Takes::kValue, "a number of seconds (--wait=SECONDS)",
+     [](CommandLine& l, Value v, std::string* error) { return SetNumber("--wait", *v, &l.waitSeconds, error); }},
+    {"--help", 'h', Takes::kNothing, "", SetFlag<&CommandLine::help>},
+    {"--version", 'V', Takes::kNothing, "", SetFlag<&CommandLine::version>},
+    {"--scan", 0, Takes::kValue, "a directory (--scan=DIR)", AddSource<Kind::kScan>},
+    {"--fidoconfig", 0, Takes::kOptionalValue, "a file name (--fidoconfig=FILE)", AddSource<Kind::kFidoconfig>},
+    {"--crashmail-prefs", 0, Takes::kOptionalValue, "a file name (--crashmail-prefs=FILE)",
+     AddSource<Kind::kCrashMailPrefs>},
+    {"--jamnntpd-groups", 0, Takes::kOptionalValue, "a file name (--jamnntpd-groups=FILE)",
+     AddSource<Kind::kJamNntpdGroups>},
+};
+
+const Option* FindLong(std::string_view name) {
+  for (const Option& option : kOptions) {
+    if (option.name == name) return &option;
+  }
+  return nullptr;
+}
+
+const Option* FindShort(char name) {
+  for (const Option& option : kOptions) {
+    if (option.shortName != 0 && option.shortName == name) return &option;
+  }
+  return nullptr;
+}
+
+// Applies `option` with `value`, where `shownName` is how the line spelt it.
+// An empty value is a missing one.
+bool Apply(const Option& option, std::string_view shownName, Value value, CommandLine* line) {
+  if (option.needs == nullptr && option.takes == Takes::kValue) {
+    return option.apply(*line, value.value_or(std::string_view()), &line->error);
+  }
+  if (value && value->empty()) {
+    line->error = std::string(shownName) + " needs " + option.needs;
+    return false;
+  }
+  if (!value && option.takes == Takes::kValue) {
+    line->error = std::string(shownName) + " needs " + option.needs;
+    return false;
+  }
+  return option.apply(*line, value, &line->error);
+}
+
+// Reads the option at argv[*i] (a long one, "--name" or "--name=value"),
+// moving *i past the argument it took as its value, if any.
+bool ReadLongOption(int argc, const char* const* argv, int* i, CommandLine* line) {
+  std::string_view arg = argv[*i];
+  std::size_t equals = arg.find('=');
+  std::string_view name = arg.substr(0, equals);
+  const Option* option = FindLong(name);
+  if (option == nullptr) {
+    line->error = "unknown option: " + std::string(arg);
+    return false;
+  }
+  if (equals != std::string_view::npos) {
+    if (option->takes == Takes::kNothing) {
+      line->error = std::string(name) + " takes no value: " + std::string(arg);
+      return false;
+    }
+    return Apply(*option, name, arg.substr(equals + 1), line);
+  }
+  if (option->takes == Takes::kValue && *i + 1 < argc) return Apply(*option, name, std::string_view(argv[++*i]), line);
+  return Apply(*option, name, std::nullopt, line);
+}
+
+// Reads a cluster of short options ("-q", "-qh"); one that takes a value
+// takes the rest of the cluster, or else the next argument.
+bool ReadShortOptions(int argc, const char* const* argv, int* i, CommandLine* line) {
+  std::string_view arg = argv[*i];
+  for (std::size_t at = 1; at < arg.size(); ++at) {
+    std::string shown = std::string("-") + arg[at];
+    const Option* option = FindShort(arg[at]);
+    if (option == nullptr) {
+      line->error = "unknown option: " + shown;
+      return false;
+    }
+    if (option->takes == Takes::kNothing) {
+      if (!Apply(*option, shown, std::nullopt, line)) return false;
+      continue;
+    }
+    std::string_view rest = arg.substr(at + 1);
+    if (!rest.empty()) return Apply(*option, shown, rest, line);
+    if (option->takes == Takes::kValue && *i + 1 < argc) return Apply(*option, shown, std::string_view(argv[++*i]), line);
+    return Apply(*option, shown, std::nullopt, line);
+  }
+  return true;
 }
 
 }  // namespace
@@ -67,60 +199,29 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       result.sources.push_back({SourceArgument::Kind::kBasePath, std::string(arg)});
       continue;
     }
-    if (ParseSourceOption(arg, &result)) {
-      if (!result.error.empty()) return result;
-      continue;
-    }
-    constexpr std::string_view kLimitOption = "--max-messages=";
-    constexpr std::string_view kReportOption = "--report=";
-    constexpr std::string_view kFormatOption = "--format=";
     if (arg == "--") {
       optionsEnded = true;
-    } else if (arg == "--plain") {
-      result.plain = true;
-    } else if (arg == "--quiet") {
-      result.quiet = true;
-    } else if (arg == "--deep") {
-      result.deep = true;
-    } else if (arg.substr(0, kReportOption.size()) == kReportOption) {
-      std::string_view value = arg.substr(kReportOption.size());
-      if (value.empty()) {
-        result.error = "--report needs a file name (--report=FILE, or --report=- for standard output)";
-        return result;
-      }
-      result.reportPath = std::string(value);
-    } else if (arg == "--report") {
-      result.error = "--report needs a file name (--report=FILE, or --report=- for standard output)";
-      return result;
-    } else if (arg.substr(0, kFormatOption.size()) == kFormatOption || arg == "--format") {
-      std::string_view value = arg.substr(std::min(arg.size(), kFormatOption.size()));
-      result.format = ParseAreaFormat(value);
-      if (!result.format) {
-        result.error = "invalid value for --format: '" + std::string(value) + "' (jam or squish is needed)";
-        return result;
-      }
-    } else if (arg == "--help") {
-      result.help = true;
-    } else if (arg == "--version") {
-      result.version = true;
-    } else if (arg.substr(0, kLimitOption.size()) == kLimitOption) {
-      std::string_view value = arg.substr(kLimitOption.size());
-      if (!ParseMessageLimit(value, &result.maxMessages)) {
-        result.error = "invalid value for --max-messages: '" + std::string(value) +
-                       "' (a whole number from 0 to 4294967295 is needed)";
-        return result;
-      }
-    } else {
-      result.error = "unknown option: " + std::string(arg);
-      return result;
+      continue;
     }
+    bool read = arg[1] == '-' ? ReadLongOption(argc, argv, &i, &result) : ReadShortOptions(argc, argv, &i, &result);
+    if (!read) return result;
   }
   return result;
 }
 
+std::vector<std::string> KnownOptionNames() {
+  std::vector<std::string> names;
+  for (const Option& option : kOptions) {
+    names.emplace_back(option.name);
+    if (option.shortName != 0) names.push_back(std::string("-") + option.shortName);
+  }
+  return names;
+}
+
 std::string UsageText() {
-  return "Usage: quarvel [--plain] [--quiet] [--deep] [--report=FILE] [--max-messages=N]\n"
-         "               [--format=jam|squish] [--help] [--version] [--scan=DIR]\n"
+  return "Usage: quarvel [--quiet] [--plain] [--deep] [--report=FILE] [--max-messages=N]\n"
+         "               [--format=jam|squish] [--log=FILE] [--no-log] [--area=PATTERN]...\n"
+         "               [--wait=SECONDS] [--help] [--version] [--scan=DIR]\n"
          "               [--fidoconfig[=FILE]] [--crashmail-prefs[=FILE]]\n"
          "               [--jamnntpd-groups[=FILE]] [--] [BASEPATH...]\n"
          "\n"
@@ -132,6 +233,8 @@ std::string UsageText() {
          "the first of areafile.kv, fastecho.cfg and areas.xm in the current directory.\n"
          "Message bases are only read; every message is also appended to QUARVEL.LOG in\n"
          "the current directory.\n"
+         "An option's value may follow it as the next argument (--report FILE) except\n"
+         "where it may be left out ([=FILE]).\n"
          "\n"
          "Sources of areas, any number of them, read in the order given:\n"
          "  BASEPATH           one area, its tag the path as given\n"
@@ -158,8 +261,11 @@ std::string UsageText() {
          "\n"
          "Other options:\n"
          "  --plain            print each message as a line instead of the full screen\n"
-         "  --quiet            print nothing when no error is found; otherwise only the\n"
-         "                     areas with findings, their findings and the totals (for cron)\n"
+         "  -q, --quiet        print only what is wrong and what was not checked: the\n"
+         "                     areas with findings, their findings and the totals, the\n"
+         "                     areas that could not be checked, the lines of a source\n"
+         "                     that could not be understood, the areas passed over;\n"
+         "                     nothing when all is well (for cron)\n"
          "  --deep             also run the deep checks listed below\n"
          "  --report=FILE      write every finding as a JSON report to FILE at the end\n"
          "                     of the run (- for standard output)\n"
@@ -168,8 +274,16 @@ std::string UsageText() {
          ", 0: no limit)\n"
          "  --format=jam|squish\n"
          "                     the format of every BASEPATH, whatever files it has\n"
-         "  --help             show this text\n"
-         "  --version          show the version\n"
+         "  --log=FILE         append the log to FILE instead of QUARVEL.LOG\n"
+         "  --no-log           write no log\n"
+         "  --area=PATTERN     check only the areas whose tag matches PATTERN (* any\n"
+         "                     characters, ? one, letter case ignored); !PATTERN leaves\n"
+         "                     the areas it matches out; may be given more than once\n"
+         "                       quarvel --fidoconfig --area='fido.*' --area='!*.test'\n"
+         "  --wait=SECONDS     how long to wait for an area a writer holds locked before\n"
+         "                     passing it over (default 30, 0: do not wait)\n"
+         "  -h, --help         show this text\n"
+         "  -V, --version      show the version\n"
          "  --                 end of options\n"
          "\n"
          "Deep checks (--deep), after the standard ones; each is an error unless it\n"

@@ -1,7 +1,12 @@
-// quarvel [--plain] [--quiet] [--deep] [--report=FILE] [--max-messages=N] [--format=jam|squish]
-//         [--help] [--version]
-//         [--scan=DIR] [--fidoconfig[=FILE]] [--crashmail-prefs[=FILE]] [--jamnntpd-groups[=FILE]]
-//         [--] [BASEPATH...]
+// quarvel [-q|--quiet] [--plain] [--deep] [--report=FILE] [--max-messages=N]
+//         [--format=jam|squish] [--log=FILE] [--no-log] [--area=PATTERN]...
+//         [--wait=SECONDS] [-h|--help] [-V|--version]
+//         [--scan=DIR] [--fidoconfig[=FILE]] [--crashmail-prefs[=FILE]]
+//         [--jamnntpd-groups[=FILE]] [--] [BASEPATH...]
+//
+// An option that needs a value takes it as --opt=VALUE or as the next
+// argument (--opt VALUE); an option whose value may be left out takes it
+// only as --opt=VALUE, so that a base path after it stays a base path.
 #ifndef QUARVEL_DRIVER_COMMAND_LINE_H_
 #define QUARVEL_DRIVER_COMMAND_LINE_H_
 
@@ -14,6 +19,8 @@
 #include "sources/area_list.h"
 
 namespace quarvel {
+
+constexpr std::uint32_t kDefaultWaitSeconds = 30;
 
 // One place the areas of a run come from, as the command line names it.
 struct SourceArgument {
@@ -36,6 +43,16 @@ struct CommandLine {
   // --format=jam|squish: the format of every base path argument; nothing:
   // each is taken as its files show (AddBasePathArgument).
   std::optional<AreaFormat> format;
+  // --log=FILE: where the log goes instead of QUARVEL.LOG in the current
+  // directory.
+  std::optional<std::string> logPath;
+  bool noLog = false;                                 // --no-log: no log at all
+  // --area=PATTERN, in the order given; one that starts with '!' leaves the
+  // areas it matches out.
+  std::vector<std::string> areaPatterns;
+  // --wait=SECONDS: how long an area whose base a writer holds locked is
+  // waited for before it is passed over (0: not at all).
+  std::uint32_t waitSeconds = kDefaultWaitSeconds;
   // Every argument that is no option and every source option, in the
   // order they stand; empty: the configuration files are read.
   std::vector<SourceArgument> sources;
@@ -43,6 +60,10 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// Every option the parser knows, by its long name ("--plain") and, where it
+// has one, its short name ("-q"), in the order of the parser's table.
+std::vector<std::string> KnownOptionNames();
 
 // The usage text printed by --help and after a bad option.
 std::string UsageText();

@@ -8,6 +8,7 @@
 
 #include "sources/area_list.h"
 #include "sources/area_readers.h"
+#include "sources/area_selection.h"
 #include "sources/area_sources.h"
 #include "sources/directory_lister.h"
 #include "driver/exit_codes.h"
@@ -40,9 +41,10 @@ std::optional<std::string> EnvironmentVariable(const std::string& name) {
   return std::string(value);
 }
 
-// Fills `areas` from the first of the three configuration files that can be
-// opened. Returns the fatal stop that ends the run, if any.
-Status ReadConfigurationFiles(AreaList& areas, RunOutput& output) {
+// Fills `areas` with the selected areas of the first of the three
+// configuration files that can be opened. Returns the fatal stop that ends
+// the run, if any.
+Status ReadConfigurationFiles(AreaList& areas, const AreaSelection& selection, RunOutput& output) {
   using Reader = ReadOutcome (*)(AreaList&, const std::string&, SourceReporter&);
   struct ConfigSource {
     const char* kind;
@@ -61,6 +63,7 @@ Status ReadConfigurationFiles(AreaList& areas, RunOutput& output) {
     if (!outcome.opened) continue;
     output.SourceChosen(AreaSource{source.kind, fileName});
     if (!outcome.status.ok()) return outcome.status;
+    selection.Apply(areas);
     if (areas.empty()) return fatal_stops::NoJamAreas();
     return Status::Ok();
   }
@@ -115,10 +118,12 @@ Status ReadSource(const SourceArgument& source, std::optional<AreaFormat> format
 }
 
 // Fills `areas` from the sources named on the command line, in their order,
-// or else from the configuration files. Every source is read before any area
-// is checked. Returns the fatal stop that ends the run, if any.
+// or else from the configuration files, and keeps those the --area patterns
+// select. Every source is read before any area is checked. Returns the fatal
+// stop that ends the run, if any.
 Status BuildAreaList(const CommandLine& commandLine, AreaList& areas, RunOutput& output) {
-  if (commandLine.sources.empty()) return ReadConfigurationFiles(areas, output);
+  AreaSelection selection(commandLine.areaPatterns);
+  if (commandLine.sources.empty()) return ReadConfigurationFiles(areas, selection, output);
   bool afterBasePath = false;
   for (const SourceArgument& source : commandLine.sources) {
     bool basePath = source.kind == SourceArgument::Kind::kBasePath;
@@ -130,6 +135,7 @@ Status BuildAreaList(const CommandLine& commandLine, AreaList& areas, RunOutput&
   }
   // Squish bases are not checked yet: they are passed over as before.
   std::erase_if(areas, [](const AreaEntry& entry) { return entry.format != AreaFormat::kJam; });
+  selection.Apply(areas);
   if (areas.empty()) return fatal_stops::NoJamAreas();
   return Status::Ok();
 }
@@ -153,19 +159,31 @@ int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color) {
     }
   }
 
+  // The log is opened before the screen is taken, so that a word about a
+  // log that cannot be written does not land in the middle of the screen.
+  LogWriter log;
+  if (!commandLine.noLog) {
+    std::string logPath = commandLine.logPath.value_or(kLogFileName);
+    log.Open(logPath);
+    // The log in the current directory goes missing quietly, as it always
+    // has; one the command line names is missed out loud.
+    if (!log.isOpen() && commandLine.logPath) {
+      platform::WriteAllToFd(platform::kStandardError,
+                             "quarvel: cannot write the log " + logPath + "; the run goes on without it\n");
+    }
+  }
+
   InitVideo();
   StartDisplay(mode, color);
   DrawMainScreen();
   ScreenPresenter screen;
   LinePrinter lines(commandLine.quiet);
-  LogWriter log;
   RunOutput output;
   output.Add(&screen, /*followsProgress=*/true);
   output.Add(&lines);
   output.Add(&log);
   if (report) output.Add(&*report);
 
-  log.Open();
   log.Line("Begin, QUARVEL");
 
   CheckOptions options;

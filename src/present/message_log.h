@@ -26,6 +26,9 @@ class LogWriter : public Presenter {
   // goes on without a log and nothing says so.
   void Open(const std::string& path = kLogFileName);
 
+  // Whether a log is open: Open found it writable and nobody else held it.
+  bool isOpen() const { return handle_ != platform::kNoFile; }
+
   // Appends "\n  DD Mon HH:MM:SS QRVL text" in one write, each line feed
   // stored as CR LF. Nothing when there is no log. `text` is never a format.
   void Line(std::string_view text);

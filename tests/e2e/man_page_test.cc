@@ -161,5 +161,45 @@ TEST(ManPageTest, NamesTheVersionTheProgramReports) {
   EXPECT_NE(title.find("\"" + shown + "\""), std::string::npos) << title << " does not name " << shown;
 }
 
+// The page as man shows it on a terminal of 80 columns (groff with the same
+// line length where man is not installed): left-aligned, so no line has its
+// blanks stretched to fill it. Two blanks stand only after the end of a
+// sentence (groff's sentence space) and before the text of a tagged
+// paragraph, whose column is fixed.
+TEST(ManPageTest, ReadsCleanlyAtEightyColumns) {
+  std::string man = FindOnPath("man");
+  std::string groff = FindOnPath("groff");
+  if (man.empty() && groff.empty()) GTEST_SKIP() << "neither man nor groff is installed (Debian: man-db, groff-base)";
+  ProgramOptions options{.env = {{"LC_ALL", "C.UTF-8"}, {"MANWIDTH", "80"}}, .unsetEnv = {"MAN_KEEP_FORMATTING"}};
+  ProgramResult render = man.empty() ? RunProgram({groff, "-man", "-Tutf8", "-P-cbou", "-rLL=78n", kManPage}, options)
+                                     : RunProgram({man, "-l", kManPage}, options);
+  ASSERT_FALSE(render.timedOut);
+  ASSERT_EQ(render.exitCode, 0) << render.err;
+  std::string text = std::regex_replace(render.out, std::regex("(.\b|\x1b\\[[0-9;]*m)"), "");
+  std::vector<std::string> lines = Lines(text);
+  ASSERT_GT(lines.size(), 100u);
+  // The tagged paragraphs' text column: 7 for the page, 7 more for a tag.
+  constexpr std::size_t kTagColumn = 14;
+  static const std::regex kRun("([^ ])( {2,})");
+  int stretched = 0;
+  for (std::size_t n = 1; n + 1 < lines.size(); ++n) {  // not the title and footer lines
+    const std::string& line = lines[n];
+    std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    for (std::sregex_iterator it(line.begin() + static_cast<long>(first), line.end(), kRun), end; it != end; ++it) {
+      std::size_t blanks = static_cast<std::size_t>((*it)[2].length());
+      std::size_t endColumn = first + static_cast<std::size_t>(it->position(2)) + blanks;
+      char before = (*it)[1].str().back();
+      bool sentenceEnd = blanks == 2 && std::string(".!?:)").find(before) != std::string::npos;
+      // A closing quotation mark after a sentence's end (UTF-8 ends in 0x9D).
+      bool quotedEnd = blanks == 2 && static_cast<unsigned char>(before) == 0x9D;
+      if (sentenceEnd || quotedEnd || endColumn == kTagColumn) continue;
+      ++stretched;
+      ADD_FAILURE() << "blanks stretched in line " << n << ": \"" << line << "\"";
+    }
+  }
+  EXPECT_EQ(stretched, 0);
+}
+
 }  // namespace
 }  // namespace quarvel::testing
