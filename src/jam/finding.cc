@@ -35,6 +35,21 @@ const char* FindingCodeName(FindingCode code) {
     case FindingCode::kMissingTexts: return "missing-texts";
     case FindingCode::kLastreadLength: return "lastread-length";
     case FindingCode::kLastreadAboveHighest: return "lastread-above-highest";
+    case FindingCode::kReplyLinkMismatch: return "reply-link-mismatch";
+    case FindingCode::kHighwaterAboveHighest: return "highwater-above-highest";
+    case FindingCode::kFixedActiveCount: return "fixed-active-count";
+    case FindingCode::kFixedIndex: return "fixed-index";
+    case FindingCode::kRenumberedDuplicate: return "renumbered-duplicate";
+    case FindingCode::kLoweredBaseMsgnum: return "lowered-base-msgnum";
+    case FindingCode::kResyncedHeaders: return "resynced-headers";
+    case FindingCode::kCutTextLength: return "cut-text-length";
+    case FindingCode::kCutSubfields: return "cut-subfields";
+    case FindingCode::kFixedCrcs: return "fixed-crcs";
+    case FindingCode::kRelinkedReplies: return "relinked-replies";
+    case FindingCode::kFixedHighwater: return "fixed-highwater";
+    case FindingCode::kFixedLastread: return "fixed-lastread";
+    case FindingCode::kDroppedTrailingBytes: return "dropped-trailing-bytes";
+    case FindingCode::kFixAbandoned: return "fix-abandoned";
   }
   return "unknown";
 }
@@ -322,6 +337,160 @@ Finding LastreadAboveHighest(std::uint32_t record, std::uint32_t userId, std::ui
                     {"highReadMsg", highReadMsg},
                     {"highest", highest}};
   return finding;
+}
+
+Finding ReplyLinkMismatch(std::vector<std::uint32_t> msgNums, std::uint32_t firstOffset, std::uint32_t replyTo) {
+  std::uint32_t first = msgNums.empty() ? 0 : msgNums.front();
+  Finding finding = Make(
+      FindingCode::kReplyLinkMismatch, Severity::kError,
+      {FormatMessage("Headers whose ReplyTo names the wrong message: %lu, the first", U(msgNums.size())),
+       FormatMessage("msgnum #%lu at offset %lu, whose ReplyTo is #%lu!", U(first), U(firstOffset), U(replyTo))});
+  finding.offset = firstOffset;
+  finding.msgNum = first;
+  finding.values = {{"headers", msgNums.size()}, {"replyTo", replyTo}};
+  finding.msgNums = std::move(msgNums);
+  return finding;
+}
+
+Finding HighwaterAboveHighest(std::uint32_t highwater, std::uint64_t highest) {
+  Finding finding =
+      Make(FindingCode::kHighwaterAboveHighest, Severity::kError,
+           {FormatMessage("The highwater mark at .JHR offset 24 is %lu,", U(highwater)),
+            FormatMessage("but the highest message number is %lu!", U(highest))});
+  finding.values = {{"highwater", highwater}, {"highest", highest}};
+  return finding;
+}
+
+namespace {
+
+Finding Change(FindingCode code, std::vector<std::string> lines) {
+  return Make(code, Severity::kNotice, std::move(lines));
+}
+
+Finding ChangeAtHeader(FindingCode code, std::uint32_t offset, std::uint32_t msgNum, std::vector<std::string> lines) {
+  Finding finding = Change(code, std::move(lines));
+  finding.offset = offset;
+  finding.msgNum = msgNum;
+  return finding;
+}
+
+}  // namespace
+
+Finding FixedActiveCount(std::uint32_t was, std::uint32_t now) {
+  Finding finding =
+      Change(FindingCode::kFixedActiveCount, {FormatMessage("Fixed: ActiveMsgs set to %lu, was %lu.", U(now), U(was))});
+  finding.values = {{"was", was}, {"now", now}};
+  return finding;
+}
+
+Finding FixedIndex(std::uint64_t records, std::uint64_t changed) {
+  Finding finding = Change(
+      FindingCode::kFixedIndex,
+      {FormatMessage("Fixed: .JDX rebuilt from the headers, %lu records, %lu changed.", U(records), U(changed))});
+  finding.values = {{"records", records}, {"changed", changed}};
+  return finding;
+}
+
+Finding RenumberedDuplicate(std::uint32_t offset, std::uint32_t msgNum, std::uint32_t newMsgNum,
+                            std::uint32_t keeperOffset) {
+  Finding finding = ChangeAtHeader(
+      FindingCode::kRenumberedDuplicate, offset, msgNum,
+      {FormatMessage("Fixed: header at offset %lu renumbered from #%lu to #%lu,", U(offset), U(msgNum), U(newMsgNum)),
+       FormatMessage("the header at offset %lu keeps #%lu.", U(keeperOffset), U(msgNum))});
+  finding.values = {{"newMsgNum", newMsgNum}, {"keeperOffset", keeperOffset}};
+  return finding;
+}
+
+Finding RenumberedGarbage(std::uint32_t offset, std::uint32_t msgNum, std::uint32_t newMsgNum) {
+  Finding finding = ChangeAtHeader(
+      FindingCode::kRenumberedDuplicate, offset, msgNum,
+      {FormatMessage("Fixed: header at offset %lu renumbered from #%lu to #%lu,", U(offset), U(msgNum), U(newMsgNum)),
+       "a number too far from the others for the index."});
+  finding.values = {{"newMsgNum", newMsgNum}};
+  return finding;
+}
+
+Finding LoweredBaseMsgnum(std::uint32_t was, std::uint32_t now) {
+  Finding finding = Change(FindingCode::kLoweredBaseMsgnum,
+                           {FormatMessage("Fixed: BaseMsgNum lowered from %lu to %lu.", U(was), U(now))});
+  finding.values = {{"was", was}, {"now", now}};
+  return finding;
+}
+
+Finding ResyncedHeaders(std::uint64_t at, std::uint64_t resumedAt, std::uint64_t bytes) {
+  Finding finding =
+      Change(FindingCode::kResyncedHeaders,
+             {FormatMessage("Fixed: header chain broken at offset %lu, picked up again", U(at)),
+              FormatMessage("at offset %lu; %lu bytes between left out.", U(resumedAt), U(bytes))});
+  finding.values = {{"at", at}, {"resumedAt", resumedAt}, {"bytes", bytes}};
+  return finding;
+}
+
+Finding CutTextLength(std::uint32_t offset, std::uint32_t msgNum, std::uint32_t txtLen, std::uint32_t newTxtLen) {
+  Finding finding = ChangeAtHeader(
+      FindingCode::kCutTextLength, offset, msgNum,
+      {FormatMessage("Fixed: TxtLen of the message at offset %lu cut from %lu to %lu.", U(offset), U(txtLen),
+                     U(newTxtLen))});
+  finding.values = {{"txtLen", txtLen}, {"newTxtLen", newTxtLen}};
+  return finding;
+}
+
+Finding CutSubfields(std::uint32_t offset, std::uint32_t msgNum, std::uint32_t subfieldLen,
+                     std::uint32_t newSubfieldLen) {
+  Finding finding = ChangeAtHeader(
+      FindingCode::kCutSubfields, offset, msgNum,
+      {FormatMessage("Fixed: SubfieldLen of the message at offset %lu cut from %lu to %lu.", U(offset),
+                     U(subfieldLen), U(newSubfieldLen))});
+  finding.values = {{"subfieldLen", subfieldLen}, {"newSubfieldLen", newSubfieldLen}};
+  return finding;
+}
+
+Finding FixedCrcs(std::uint32_t headers, std::uint32_t firstOffset) {
+  Finding finding =
+      Change(FindingCode::kFixedCrcs,
+             {FormatMessage("Fixed: MSGIDcrc, REPLYcrc or Revision of %lu headers set,", U(headers)),
+              FormatMessage("the first at offset %lu.", U(firstOffset))});
+  finding.offset = firstOffset;
+  finding.values = {{"headers", headers}};
+  return finding;
+}
+
+Finding RelinkedReplies(std::uint32_t headers, std::uint32_t links) {
+  Finding finding = Change(
+      FindingCode::kRelinkedReplies,
+      {FormatMessage("Fixed: reply links rebuilt from MSGID and REPLY, %lu headers", U(headers)),
+       FormatMessage("changed, %lu replies linked.", U(links))});
+  finding.values = {{"headers", headers}, {"links", links}};
+  return finding;
+}
+
+Finding FixedHighwater(std::uint32_t was, std::uint32_t now) {
+  Finding finding = Change(FindingCode::kFixedHighwater,
+                           {FormatMessage("Fixed: highwater mark set to %lu, was %lu.", U(now), U(was))});
+  finding.values = {{"was", was}, {"now", now}};
+  return finding;
+}
+
+Finding FixedLastread(std::uint32_t records, std::uint64_t highest) {
+  Finding finding = Change(
+      FindingCode::kFixedLastread,
+      {FormatMessage("Fixed: %lu lastread records set to the highest number %lu.", U(records), U(highest))});
+  finding.values = {{"records", records}, {"highest", highest}};
+  return finding;
+}
+
+Finding DroppedTrailingBytes(const std::string& fileName, std::uint64_t at, std::uint64_t bytes) {
+  Finding finding = Change(FindingCode::kDroppedTrailingBytes,
+                           {FormatMessage("Fixed: %lu bytes at offset %lu of %s dropped,", U(bytes), U(at),
+                                          fileName.c_str()),
+                            "they hold no whole record."});
+  finding.values = {{"at", at}, {"bytes", bytes}};
+  return finding;
+}
+
+Finding FixAbandoned(const std::string& area, const std::string& reason) {
+  return Make(FindingCode::kFixAbandoned, Severity::kError,
+              {FormatMessage("Fix of %s abandoned: %s", area.c_str(), reason.c_str())});
 }
 
 }  // namespace findings

@@ -42,6 +42,22 @@ enum class FindingCode {
   kMissingTexts,            // notice: there is no .JDT
   kLastreadLength,          // .JLR is not a whole number of 16-byte records
   kLastreadAboveHighest,    // notice: a lastread above the highest message number
+  kReplyLinkMismatch,       // one summary of every ReplyTo that names the wrong message or none
+  kHighwaterAboveHighest,   // Husky's highwater at .JHR offset 24 above the highest number
+  // What a fix (--fix) changed, each a notice, and the fix given up.
+  kFixedActiveCount,
+  kFixedIndex,
+  kRenumberedDuplicate,     // an active header given a new number: a duplicate's or a garbage one
+  kLoweredBaseMsgnum,
+  kResyncedHeaders,         // the header chain picked up again after a break
+  kCutTextLength,
+  kCutSubfields,
+  kFixedCrcs,               // MSGIDcrc, REPLYcrc or Revision set from the header's subfields
+  kRelinkedReplies,
+  kFixedHighwater,
+  kFixedLastread,
+  kDroppedTrailingBytes,
+  kFixAbandoned,            // an error: the area is left as it was
 };
 
 // An error adds one to the area's error count (a summary finding as many as
@@ -128,6 +144,31 @@ Finding MissingTexts(const std::string& jdtName);
 Finding LastreadLength(const std::string& jlrName, std::uint64_t size);
 Finding LastreadAboveHighest(std::uint32_t record, std::uint32_t userId, std::uint32_t lastReadMsg,
                              std::uint32_t highReadMsg, std::uint64_t highest);
+
+// The deep check's tests of the reply links and of Husky's highwater.
+// `msgNums` lists the headers whose ReplyTo is wrong, in file order; the
+// first is at `firstOffset` and names `replyTo`.
+Finding ReplyLinkMismatch(std::vector<std::uint32_t> msgNums, std::uint32_t firstOffset, std::uint32_t replyTo);
+Finding HighwaterAboveHighest(std::uint32_t highwater, std::uint64_t highest);
+
+// What a fix changed. Offsets and numbers are those of the base as it was.
+Finding FixedActiveCount(std::uint32_t was, std::uint32_t now);
+Finding FixedIndex(std::uint64_t records, std::uint64_t changed);
+Finding RenumberedDuplicate(std::uint32_t offset, std::uint32_t msgNum, std::uint32_t newMsgNum,
+                            std::uint32_t keeperOffset);
+Finding RenumberedGarbage(std::uint32_t offset, std::uint32_t msgNum, std::uint32_t newMsgNum);
+Finding LoweredBaseMsgnum(std::uint32_t was, std::uint32_t now);
+Finding ResyncedHeaders(std::uint64_t at, std::uint64_t resumedAt, std::uint64_t bytes);
+Finding CutTextLength(std::uint32_t offset, std::uint32_t msgNum, std::uint32_t txtLen, std::uint32_t newTxtLen);
+Finding CutSubfields(std::uint32_t offset, std::uint32_t msgNum, std::uint32_t subfieldLen,
+                     std::uint32_t newSubfieldLen);
+Finding FixedCrcs(std::uint32_t headers, std::uint32_t firstOffset);
+Finding RelinkedReplies(std::uint32_t headers, std::uint32_t links);
+Finding FixedHighwater(std::uint32_t was, std::uint32_t now);
+Finding FixedLastread(std::uint32_t records, std::uint64_t highest);
+// `fileName` is the file as it was opened; `at` where the dropped bytes begin.
+Finding DroppedTrailingBytes(const std::string& fileName, std::uint64_t at, std::uint64_t bytes);
+Finding FixAbandoned(const std::string& area, const std::string& reason);
 
 }  // namespace findings
 

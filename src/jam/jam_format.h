@@ -22,9 +22,11 @@ inline bool IsJamSignature(const std::uint8_t* p) {
 // Fixed header, 1024 bytes at offset 0 of .JHR.
 constexpr std::size_t kFixedHeaderSize = 1024;
 constexpr std::size_t kFixedSignatureOffset = 0;    // 4: "JAM\0"
+constexpr std::size_t kFixedModCounterOffset = 8;   // 4: raised by every writer that changes the base
 constexpr std::size_t kFixedActiveMsgsOffset = 12;  // 4: active messages the base claims
 constexpr std::size_t kFixedBaseMsgNumOffset = 20;  // 4: number of index record 0
 constexpr std::size_t kFixedReservedOffset = 24;    // 1000: reserved; Husky keeps a highwater mark in its first 4
+constexpr std::size_t kFixedHighwaterOffset = 24;   // 4: Husky's highwater: hpt exports only the messages above it
 
 // Message header, the 76-byte fixed part before each message's subfields.
 constexpr std::size_t kMessageHeaderSize = 76;
@@ -33,6 +35,9 @@ constexpr std::size_t kHeaderRevisionOffset = 4;      // 2 (16-bit): layout revi
 constexpr std::size_t kHeaderSubfieldLenOffset = 8;   // 4: subfield bytes that follow
 constexpr std::size_t kHeaderMsgIdCrcOffset = 16;     // 4: JAM CRC-32 of the MSGID subfield
 constexpr std::size_t kHeaderReplyCrcOffset = 20;     // 4: JAM CRC-32 of the REPLYID subfield
+constexpr std::size_t kHeaderReplyToOffset = 24;      // 4: number of the message this one replies to
+constexpr std::size_t kHeaderReply1stOffset = 28;     // 4: number of the first reply to this one
+constexpr std::size_t kHeaderReplyNextOffset = 32;    // 4: number of the next reply to the same message
 constexpr std::size_t kHeaderMsgNumOffset = 48;       // 4: message number
 constexpr std::size_t kHeaderAttributeOffset = 52;    // 4: bit 31 = deleted
 constexpr std::size_t kHeaderAttribute2Offset = 56;   // 4: reserved; Husky sets bit 800h

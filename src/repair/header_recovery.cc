@@ -1,0 +1,173 @@
+#include "repair/header_recovery.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "jam/jam_crc.h"
+#include "jam/jam_records.h"
+
+namespace quarvel::repair {
+
+namespace {
+
+// Bytes searched for a signature in one piece.
+constexpr std::size_t kSearchBytes = 1 << 16;
+
+bool SignatureAt(JhrWindow& jhr, std::uint64_t offset) {
+  const std::uint8_t* p = jhr.Get(offset, 4);
+  return p != nullptr && IsJamSignature(p);
+}
+
+}  // namespace
+
+bool HeaderRecovery::IsHeaderStart(JhrWindow& jhr, std::uint64_t offset) {
+  if (offset > std::numeric_limits<std::uint32_t>::max()) return false;
+  const std::uint8_t* p = jhr.Get(offset, kMessageHeaderSize);
+  if (p == nullptr) return false;
+  JamMessageHeader header;
+  std::memcpy(header.bytes, p, kMessageHeaderSize);
+  if (!header.HasValidSignature() || header.Revision() != kHeaderRevision) return false;
+  const std::uint64_t first = offset + kMessageHeaderSize;
+  const std::uint64_t end = first + header.SubfieldLen();
+  if (end > jhr.size()) return false;
+  std::uint64_t at = first;
+  while (at < end) {
+    if (end - at < kSubfieldHeadSize) return false;
+    const std::uint8_t* head = jhr.Get(at, kSubfieldHeadSize);
+    if (head == nullptr) return false;
+    std::uint64_t next = at + kSubfieldHeadSize + DecodeFixed32(head + kSubfieldDatLenOffset);
+    if (next > end) return false;
+    at = next;
+  }
+  return true;
+}
+
+std::uint64_t HeaderRecovery::FindHeaderStart(JhrWindow& jhr, std::uint64_t from) {
+  std::uint64_t at = from;
+  while (at + kMessageHeaderSize <= jhr.size()) {
+    std::size_t span = static_cast<std::size_t>(std::min<std::uint64_t>(kSearchBytes, jhr.size() - at));
+    const std::uint8_t* p = jhr.Get(at, span);
+    if (p == nullptr) return 0;
+    // Copied out: IsHeaderStart moves the window.
+    std::vector<std::uint64_t> hits;
+    for (std::size_t i = 0; i + 4 <= span; ++i) {
+      if (p[i] == 'J' && IsJamSignature(p + i)) hits.push_back(at + i);
+    }
+    for (std::uint64_t hit : hits) {
+      if (IsHeaderStart(jhr, hit)) return hit;
+    }
+    if (span < 4) break;
+    // A signature may straddle two pieces.
+    at += span - 3;
+  }
+  return 0;
+}
+
+void HeaderRecovery::WalkSubfields(JhrWindow& jhr, RecoveredHeader& header) {
+  const std::uint64_t first = static_cast<std::uint64_t>(header.offset) + kMessageHeaderSize;
+  const std::uint64_t declaredEnd = first + header.subfieldLen;
+  const std::uint64_t end = std::min<std::uint64_t>(declaredEnd, jhr.size());
+  header.recipientCrcOfSubfields = kJamCrcOfNothing;
+  header.msgIdCrcOfSubfields = kJamCrcOfNothing;
+  header.replyCrcOfSubfields = kJamCrcOfNothing;
+  header.msgIdAt = header.replyAt = kNoText;
+  header.msgIdLength = header.replyLength = 0;
+  bool haveRecipient = false;
+  std::uint64_t at = first;
+  while (true) {
+    if (at == declaredEnd) {
+      header.chainWhole = true;
+      break;
+    }
+    // The next header inside the declared subfields: they end here.
+    if (SignatureAt(jhr, at) && IsHeaderStart(jhr, at)) break;
+    if (end - at < kSubfieldHeadSize) break;
+    const std::uint8_t* head = jhr.Get(at, kSubfieldHeadSize);
+    if (head == nullptr) break;
+    const std::uint16_t loId = DecodeFixed16(head + kSubfieldLoIdOffset);
+    const std::uint32_t datLen = DecodeFixed32(head + kSubfieldDatLenOffset);
+    const std::uint64_t data = at + kSubfieldHeadSize;
+    if (data + datLen > end) break;
+    const bool wanted = (loId == kSubfieldReceiverName && !haveRecipient) ||
+                        (loId == kSubfieldMsgId && header.msgIdAt == kNoText) ||
+                        (loId == kSubfieldReplyId && header.replyAt == kNoText);
+    if (wanted) {
+      const std::uint8_t* bytes = datLen == 0 ? head : jhr.Get(data, datLen);
+      if (bytes == nullptr) break;
+      std::uint32_t crc = JamCrc32(bytes, datLen);
+      if (loId == kSubfieldReceiverName) {
+        haveRecipient = true;
+        header.recipientCrcOfSubfields = crc;
+      } else {
+        std::uint32_t textAt = static_cast<std::uint32_t>(texts_.size());
+        texts_.append(reinterpret_cast<const char*>(bytes), datLen);
+        if (loId == kSubfieldMsgId) {
+          header.msgIdCrcOfSubfields = crc;
+          header.msgIdAt = textAt;
+          header.msgIdLength = datLen;
+        } else {
+          header.replyCrcOfSubfields = crc;
+          header.replyAt = textAt;
+          header.replyLength = datLen;
+        }
+      }
+    }
+    at = data + datLen;
+  }
+  header.keptSubfields = static_cast<std::uint32_t>(at - first);
+}
+
+bool HeaderRecovery::Walk(JhrWindow& jhr) {
+  headers_.clear();
+  breaks_.clear();
+  texts_.clear();
+  std::uint64_t at = kFirstHeaderOffset;
+  const std::uint64_t size = jhr.size();
+  while (at < size && !jhr.failed()) {
+    const std::uint8_t* p = at <= std::numeric_limits<std::uint32_t>::max() ? jhr.Get(at, kMessageHeaderSize) : nullptr;
+    if (p == nullptr || !IsJamSignature(p)) {
+      if (jhr.failed()) break;
+      // No header where the chain puts one: the next header start after it.
+      std::uint64_t found = FindHeaderStart(jhr, at + 1);
+      breaks_.push_back(ChainBreak{at, at, found});
+      if (found == 0) break;
+      at = found;
+      continue;
+    }
+    JamMessageHeader fixed;
+    std::memcpy(fixed.bytes, p, kMessageHeaderSize);
+    RecoveredHeader header;
+    header.offset = static_cast<std::uint32_t>(at);
+    header.subfieldLen = fixed.SubfieldLen();
+    header.revision = fixed.Revision();
+    header.msgIdCrc = fixed.MsgIdCrc();
+    header.replyCrc = fixed.ReplyCrc();
+    header.replyTo = DecodeFixed32(fixed.bytes + kHeaderReplyToOffset);
+    header.reply1st = DecodeFixed32(fixed.bytes + kHeaderReply1stOffset);
+    header.replyNext = DecodeFixed32(fixed.bytes + kHeaderReplyNextOffset);
+    header.msgNum = fixed.MsgNum();
+    header.attribute = fixed.Attribute();
+    header.txtOffset = fixed.TxtOffset();
+    header.txtLen = fixed.TxtLen();
+    WalkSubfields(jhr, header);
+    if (jhr.failed()) break;
+    headers_.push_back(header);
+    const std::uint64_t keptEnd = at + kMessageHeaderSize + header.keptSubfields;
+    const std::uint64_t declaredEnd = at + kMessageHeaderSize + header.subfieldLen;
+    if (header.chainWhole || (keptEnd < declaredEnd && IsHeaderStart(jhr, keptEnd))) {
+      at = keptEnd;
+    } else if (declaredEnd == size || (declaredEnd < size && IsHeaderStart(jhr, declaredEnd))) {
+      // The subfields were cut, but the chain goes on where they said.
+      at = declaredEnd;
+    } else {
+      std::uint64_t found = FindHeaderStart(jhr, keptEnd);
+      breaks_.push_back(ChainBreak{std::min(declaredEnd, size), keptEnd, found});
+      if (found == 0) break;
+      at = found;
+    }
+  }
+  return !jhr.failed();
+}
+
+}  // namespace quarvel::repair

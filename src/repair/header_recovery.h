@@ -1,0 +1,103 @@
+// The walk over a .JHR that is about to be mended: every message header that
+// can be read, with as much of its subfields as forms whole subfields, and
+// the places where the header chain broke and where it was picked up again.
+//
+// A header is taken where the chain puts it (the first at offset 1024, each
+// next one 76 + SubfieldLen bytes on) when the signature stands there. Where
+// the chain breaks (no signature, subfields that do not end where
+// SubfieldLen says, a SubfieldLen past the end of the file) the walk looks
+// for the next header start: the signature, revision 1, a SubfieldLen
+// within the file and a chain of whole subfields that ends exactly there.
+// A writer that declared more subfield bytes than it wrote (JamNNTPd's
+// second post of a session) leaves the next header inside the declared
+// subfields: a header start at a subfield boundary ends the chain there, so
+// no subfield is made of the next header's bytes.
+#ifndef QUARVEL_REPAIR_HEADER_RECOVERY_H_
+#define QUARVEL_REPAIR_HEADER_RECOVERY_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "repair/jhr_window.h"
+
+namespace quarvel::repair {
+
+// One header the walk found. The fields of its fixed part that the mending
+// looks at are copied; its bytes stay in the file.
+struct RecoveredHeader {
+  std::uint32_t offset = 0;        // in the old .JHR
+  std::uint32_t subfieldLen = 0;   // as stored
+  std::uint32_t keptSubfields = 0; // whole subfields from the first on; == subfieldLen when the chain is whole
+  bool chainWhole = false;
+  std::uint16_t revision = 0;
+  std::uint32_t msgIdCrc = 0;      // as stored
+  std::uint32_t replyCrc = 0;
+  std::uint32_t replyTo = 0;
+  std::uint32_t reply1st = 0;
+  std::uint32_t replyNext = 0;
+  std::uint32_t msgNum = 0;
+  std::uint32_t attribute = 0;
+  std::uint32_t txtOffset = 0;
+  std::uint32_t txtLen = 0;
+  // The JAM CRC of the first recipient, MSGID and REPLYID among the kept
+  // subfields; FFFFFFFFh without one.
+  std::uint32_t recipientCrcOfSubfields = 0;
+  std::uint32_t msgIdCrcOfSubfields = 0;
+  std::uint32_t replyCrcOfSubfields = 0;
+  // The texts of the first MSGID and REPLYID in HeaderRecovery::texts();
+  // kNoText without one.
+  std::uint32_t msgIdAt = 0, msgIdLength = 0;
+  std::uint32_t replyAt = 0, replyLength = 0;
+  bool deleted() const { return (attribute & 0x80000000u) != 0; }
+};
+
+constexpr std::uint32_t kNoText = 0xFFFFFFFFu;
+
+// A place where the header chain broke: `at` is where the chain put the next
+// header, `dropFrom` where the bytes the walk leaves out begin (the end of the
+// whole subfields of the header before), `resumedAt` the next header found,
+// or 0 when none follows.
+struct ChainBreak {
+  std::uint64_t at = 0;
+  std::uint64_t dropFrom = 0;
+  std::uint64_t resumedAt = 0;
+  bool atEnd() const { return resumedAt == 0; }
+};
+
+class HeaderRecovery {
+ public:
+  // Walks the headers of `jhr` from offset 1024 on. Returns false when a
+  // read failed (window.failed()).
+  bool Walk(JhrWindow& jhr);
+
+  const std::vector<RecoveredHeader>& headers() const { return headers_; }
+  std::vector<RecoveredHeader>& headers() { return headers_; }
+  // Where the chain broke, in file order.
+  const std::vector<ChainBreak>& breaks() const { return breaks_; }
+  // A MSGID or REPLYID text of a header (its ...At and ...Length).
+  std::string_view Text(std::uint32_t at, std::uint32_t length) const {
+    return at == kNoText ? std::string_view() : std::string_view(texts_).substr(at, length);
+  }
+
+  // Whether a header starts at `offset`: the signature, revision 1, a
+  // SubfieldLen within the file and whole subfields that end exactly there.
+  static bool IsHeaderStart(JhrWindow& jhr, std::uint64_t offset);
+
+ private:
+  // Reads the subfields of the header `header` (at its offset, its fixed
+  // part read) as far as they are whole; fills the kept length, the CRCs and
+  // texts.
+  void WalkSubfields(JhrWindow& jhr, RecoveredHeader& header);
+  // The first header start at or after `from`, or 0.
+  static std::uint64_t FindHeaderStart(JhrWindow& jhr, std::uint64_t from);
+
+  std::vector<RecoveredHeader> headers_;
+  std::vector<ChainBreak> breaks_;
+  std::string texts_;
+};
+
+}  // namespace quarvel::repair
+
+#endif  // QUARVEL_REPAIR_HEADER_RECOVERY_H_
