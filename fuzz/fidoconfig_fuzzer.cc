@@ -26,7 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!outcome.opened) std::abort();      // the file was just written
   if (!outcome.status.ok()) std::abort();  // nothing in the file can end the run
   // A tag or path is one word of one line, which its variables may make at
-  // most 64 KiB long.
-  fuzz::ReleaseAreaList(list, size + 64 * 1024);
+  // most 1 MiB long (a home directory may stand before a path, and the
+  // fuzzer's environment has none).
+  fuzz::ReleaseAreaList(list, size + 1024 * 1024);
   return 0;
 }

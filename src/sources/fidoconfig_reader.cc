@@ -4,15 +4,24 @@
 // itself reads it, as far as the area lines go.
 //
 // Lines:
-// - Lines end at LF; a CR before it is dropped. A line that ends in a blank
-//   and a backslash goes on with the next line (the backslash is dropped, the
-//   blank kept); messages name the line where it began.
+// - Lines end at LF; every CR is dropped wherever it stands, as fidoconfig
+//   reads a line byte by byte and passes CRs over. A line that ends in a
+//   blank and a backslash goes on with the next line (the backslash is
+//   dropped, the blank kept); messages name the line where it began.
 // - Leading white space is passed over. The comment character (default '#',
 //   changed by "commentChar C", C one of !#$%;) starts a comment at the start
 //   of a line, or where it has a blank or tab before it and white space or
 //   the line end after it: "x#y" is no comment. Trailing white space goes.
 // - Keywords are case-insensitive; keywords other than those below are
-//   passed over.
+//   passed over. The words that steer the reading (if, ifdef, ifndef,
+//   elseif, elif, else, endif, set, include, commentChar) are found in the
+//   line as written, as fidoconfig finds them, by their first letters: "if ",
+//   "ifdef ", "ifndef ", "elseif ", "elif " and "set " with a blank after
+//   them ("elseif" and a tab is an else, "elif" and a tab an ordinary line),
+//   "else", "endif" and "include" as the start of any word ("elsewhere" is
+//   an else, "includeinc.cfg" includes inc.cfg), commentChar with white
+//   space after it. Every other keyword is taken once the variables are
+//   replaced, so that a variable may hold it.
 //
 // Variables:
 // - "set NAME=value" (value in double quotes: the quotes go; an empty value
@@ -33,6 +42,11 @@
 //   ('*' any run of characters, '?' one, without case). The operator is the
 //   first ==, !=, =~ or !~ outside double quotes; quotes stay part of A and
 //   B. An EXPR without an operator is a message and counts as false.
+// - =~ holds when A does NOT match PATTERN, and !~ when it does: fidoconfig
+//   turns the result over on a match, against its own documentation, and hpt
+//   tosses by what fidoconfig does, so the areas it fills are these.
+// - A word that starts like a condition but is none (if, ifdef or ifndef
+//   alone or with a tab after it) is a message and is passed over.
 // - An else, elseif or endif without its if is a message and is passed over.
 //
 // include FILE: the file is read in place of the line. A relative FILE is
@@ -56,6 +70,20 @@
 //   EchoAreaDefaults line first resets them to MSG (not passthrough), then
 //   takes its own words: "passthrough", options as above, links passed over;
 //   one that starts with OFF, or has no words, only resets.
+// - "AreaGroup NAME PATTERNS" (patterns split at blanks, tabs and commas;
+//   NAME without case; a second line for a NAME adds its patterns) and
+//   "AreaGroupDefaults NAME OPTIONS": an EchoArea, BadArea or DupeArea whose
+//   tag as written matches a pattern of a group (the groups in the order
+//   they were first named, their patterns in order) starts from that group's
+//   defaults instead of the echo area defaults. AreaGroupDefaults takes the
+//   echo area defaults as they stand then, plus its own options; a group
+//   without AreaGroupDefaults gives all-zero defaults, that is Squish.
+// - BadArea and DupeArea name one area each: a later line replaces the
+//   earlier one, which is then not taken; the one kept stands where its
+//   line is.
+// - A path that starts with "~/" (or "~\") starts in the home directory
+//   ($HOME), as fidoconfig expands its own default directory; without HOME
+//   it is taken as written. The same holds for the file of an include.
 // - Only areas of type JAM or Squish that are not passthrough are taken, each
 //   with its format: the tag as written, the path as written (the base path
 //   without extension), in file order with includes in place. *.MSG areas
@@ -83,8 +111,10 @@ namespace {
 
 constexpr std::string_view kCommentCharacters = "!#$%;";
 
-// The longest a line may grow by its variables.
-constexpr std::size_t kExpandedLineLimit = 64 * 1024;
+// The longest a line may grow by its variables. fidoconfig sets no bound;
+// this one is far beyond any real line and keeps a value that holds itself
+// twice over (which doubles with every line) from filling the memory.
+constexpr std::size_t kExpandedLineLimit = 1024 * 1024;
 
 enum class BaseType { kSquish, kJam, kMsg };
 
@@ -200,11 +230,16 @@ class FidoconfigReader {
   }
 
   void ReadLines(const std::string& fileName, std::string_view text) {
-    std::vector<std::string_view> lines = TextLines(text);
+    std::vector<std::string> lines;
+    for (std::string_view line : TextLines(text)) {
+      std::string kept(line);
+      std::erase(kept, '\r');
+      lines.push_back(std::move(kept));
+    }
     std::size_t i = 0;
     while (i < lines.size()) {
       Place place{fileName, i + 1};
-      std::string line(lines[i++]);
+      std::string line = std::move(lines[i++]);
       // " \" at the end: the next line goes on this one.
       while (line.size() >= 2 && line.back() == '\\' && line[line.size() - 2] == ' ' && i < lines.size()) {
         line.pop_back();
@@ -249,22 +284,49 @@ class FidoconfigReader {
     conditions_.pop_back();
   }
 
+  // The words that steer the reading, found in a line as fidoconfig finds
+  // them: by the letters the line starts with, in this order.
+  enum class Steer { kNone, kIf, kIfdef, kIfndef, kElseif, kElse, kEndif, kSet, kInclude, kCommentChar };
+
+  static bool StartsWith(std::string_view line, std::string_view start) {
+    return line.size() >= start.size() && EqualsIgnoringCase(line.substr(0, start.size()), start);
+  }
+
+  // Which steering word `line` starts with, and how many letters it takes
+  // (what follows is its argument).
+  static Steer FindSteer(std::string_view line, std::size_t* length) {
+    struct Start {
+      std::string_view letters;
+      Steer steer;
+    };
+    static constexpr Start kStarts[] = {
+        {"if ", Steer::kIf},         {"ifdef ", Steer::kIfdef}, {"ifndef ", Steer::kIfndef},
+        {"elseif ", Steer::kElseif}, {"elif ", Steer::kElseif}, {"else", Steer::kElse},
+        {"endif", Steer::kEndif},
+    };
+    for (const Start& start : kStarts) {
+      if (StartsWith(line, start.letters)) {
+        *length = start.letters.size();
+        return start.steer;
+      }
+    }
+    return Steer::kNone;
+  }
+
   void ReadLine(const Place& place, std::string_view raw) {
     while (!raw.empty() && IsSpace(raw.front())) raw.remove_prefix(1);
     std::string_view line = StripComment(raw);
     if (line.empty()) return;
-    Words words(line);
-    std::string written(words.Next().value_or(""));  // the keyword as written, for messages
-    std::string keyword = AsciiLower(written);
+    std::size_t length = 0;
+    Steer steer = FindSteer(line, &length);
+    std::string written(line.substr(0, length));
+    while (!written.empty() && IsBlank(written.back())) written.pop_back();
 
-    if (keyword == "if" || keyword == "ifdef" || keyword == "ifndef" || keyword == "elseif" ||
-        keyword == "elif") {
+    if (steer == Steer::kIf || steer == Steer::kIfdef || steer == Steer::kIfndef || steer == Steer::kElseif) {
       std::string expanded;
       bool expandedOk = ExpandOrSay(place, line, &expanded, "; the condition counts as false");
-      Words expandedWords(expanded);
-      expandedWords.Next();
-      std::string_view rest = expandedWords.Rest();
-      if (keyword == "elseif" || keyword == "elif") {
+      std::string_view rest = expandedOk ? std::string_view(expanded).substr(length) : std::string_view();
+      if (steer == Steer::kElseif) {
         if (conditions_.empty() || conditions_.back().inElse) {
           Message(place, "misplaced " + written + ", passed over");
           return;
@@ -279,21 +341,21 @@ class FidoconfigReader {
         return;
       }
       bool state;
-      if (keyword == "if") {
+      if (steer == Steer::kIf) {
         state = expandedOk && Evaluate(place, rest);
       } else {
         std::string_view name = TrimSpace(rest);
-        if (name.empty()) {
+        if (expandedOk && name.empty()) {
           Message(place, written + " without a name, passed over");
           return;
         }
         state = expandedOk && Variable(std::string(name)).has_value();
-        if (keyword == "ifndef" && expandedOk) state = !state;
+        if (steer == Steer::kIfndef && expandedOk) state = !state;
       }
       PushCondition(state);
       return;
     }
-    if (keyword == "else") {
+    if (steer == Steer::kElse) {
       if (conditions_.empty() || conditions_.back().inElse) {
         Message(place, "misplaced " + written + ", passed over");
         return;
@@ -303,7 +365,7 @@ class FidoconfigReader {
       SetState(top, !top.wasTrue);
       return;
     }
-    if (keyword == "endif") {
+    if (steer == Steer::kEndif) {
       if (conditions_.empty()) {
         Message(place, "misplaced " + written + ", passed over");
         return;
@@ -311,12 +373,41 @@ class FidoconfigReader {
       PopCondition();
       return;
     }
+    // The first word as blanks and tabs end it, for what is no steering
+    // word by fidoconfig's letters.
+    std::string firstWord(Words(line).Next().value_or(""));
+    std::string lowerFirst = AsciiLower(firstWord);
+    if (lowerFirst == "if" || lowerFirst == "ifdef" || lowerFirst == "ifndef") {
+      // fidoconfig takes a condition only with a blank after its word; this
+      // one would be refused as an unknown keyword.
+      if (line.size() == firstWord.size()) {
+        Message(place, firstWord + (lowerFirst == "if" ? " without an expression" : " without a name") +
+                           ", passed over");
+      } else {
+        Message(place, firstWord + " without a blank after it is no condition, passed over");
+      }
+      return;
+    }
     if (!Active()) return;
 
-    if (keyword == "commentchar") {
-      std::string_view rest = words.Rest();
+    if (StartsWith(line, "set ")) {
+      std::string expanded;
+      if (!ExpandOrSay(place, line, &expanded, ", line passed over")) return;
+      ReadSet(place, std::string_view(expanded).substr(4));
+      return;
+    }
+    if (StartsWith(line, "include")) {
+      std::string expanded;
+      if (!ExpandOrSay(place, line, &expanded, ", line passed over")) return;
+      std::string_view name = std::string_view(expanded).substr(7);
+      while (!name.empty() && IsBlank(name.front())) name.remove_prefix(1);
+      ReadInclude(place, HomeExpanded(TrimSpace(name)));
+      return;
+    }
+    if (StartsWith(line, "commentchar") && (line.size() == 11 || IsSpace(line[11]))) {
+      std::string_view rest = TrimSpace(line.substr(11));
       if (rest.empty()) {
-        Message(place, written + " without a character, passed over");
+        Message(place, firstWord + " without a character, passed over");
       } else if (kCommentCharacters.find(rest[0]) == std::string_view::npos) {
         Message(place, "'" + std::string(1, rest[0]) + "' is no comment character (one of " +
                            std::string(kCommentCharacters) + "), passed over");
@@ -328,20 +419,26 @@ class FidoconfigReader {
       return;
     }
 
+    // Every other keyword is the first word once the variables are in.
     std::string expanded;
     if (!ExpandOrSay(place, line, &expanded, ", line passed over")) return;
     Words expandedWords(expanded);
-    expandedWords.Next();
-    if (keyword == "set") {
-      ReadSet(place, expandedWords.Rest());
-    } else if (keyword == "include") {
-      ReadInclude(place, std::string(TrimSpace(expandedWords.Rest())));
-    } else if (keyword == "echoareadefaults") {
+    std::string keywordWritten(expandedWords.Next().value_or(""));
+    std::string keyword = AsciiLower(keywordWritten);
+    if (keyword == "echoareadefaults") {
       ReadDefaults(place, expandedWords);
-    } else if (keyword == "echoarea" || keyword == "badarea" || keyword == "dupearea") {
-      ReadArea(place, written, expandedWords, defaults_);
+    } else if (keyword == "areagroup") {
+      ReadGroup(place, keywordWritten, expandedWords.Rest());
+    } else if (keyword == "areagroupdefaults") {
+      ReadGroupDefaults(place, keywordWritten, expandedWords.Rest());
+    } else if (keyword == "echoarea") {
+      ReadArea(place, keywordWritten, expandedWords, Slot::kEcho);
+    } else if (keyword == "badarea") {
+      ReadArea(place, keywordWritten, expandedWords, Slot::kBad);
+    } else if (keyword == "dupearea") {
+      ReadArea(place, keywordWritten, expandedWords, Slot::kDupe);
     } else if (keyword == "localarea" || keyword == "netmailarea" || keyword == "netarea") {
-      ReadArea(place, written, expandedWords, AreaKind{});
+      ReadArea(place, keywordWritten, expandedWords, Slot::kOwnDefaults);
     }
   }
 
@@ -439,8 +536,10 @@ class FidoconfigReader {
     if (text[op] == '!') result = !result;
     std::string_view left = TrimSpace(text.substr(0, op));
     std::string_view right = TrimSpace(text.substr(op + 2));
-    bool matches = text[op + 1] == '~' ? WildcardMatch(left, right) : EqualsIgnoringCase(left, right);
-    return matches ? result : !result;
+    // The result turns over when == finds the two different, and when =~
+    // finds a match: so =~ holds where the pattern does not match.
+    bool turn = text[op + 1] == '~' ? WildcardMatch(left, right) : !EqualsIgnoringCase(left, right);
+    return turn ? !result : result;
   }
 
   void ReadSet(const Place& place, std::string_view rest) {
@@ -536,16 +635,117 @@ class FidoconfigReader {
 
   void ReadDefaults(const Place& place, Words& words) {
     defaults_ = AreaKind{BaseType::kMsg, false};
-    std::string_view rest = words.Rest();
-    if (rest.empty() || (rest.size() >= 3 && EqualsIgnoringCase(rest.substr(0, 3), "off"))) return;
-    ReadOptions(place, words, defaults_, /*defaults=*/true);
+    ReadDefaultWords(place, words, defaults_);
   }
 
-  void ReadArea(const Place& place, const std::string& keyword, Words& words, AreaKind kind) {
+  // What follows EchoAreaDefaults or a group's name in AreaGroupDefaults.
+  void ReadDefaultWords(const Place& place, Words& words, AreaKind& kind) {
+    std::string_view rest = words.Rest();
+    if (rest.empty() || StartsWith(rest, "off")) return;
+    ReadOptions(place, words, kind, /*defaults=*/true);
+  }
+
+  struct Group {
+    std::string name;
+    std::vector<std::string> patterns;
+    AreaKind defaults{BaseType::kSquish, false};  // all zero until AreaGroupDefaults
+  };
+
+  Group* FindGroup(std::string_view name) {
+    for (Group& group : groups_) {
+      if (EqualsIgnoringCase(group.name, name)) return &group;
+    }
+    return nullptr;
+  }
+
+  // The group name of AreaGroup and AreaGroupDefaults ends at the first
+  // blank, or at the first tab when there is no blank, as fidoconfig cuts it.
+  static bool SplitGroupName(std::string_view rest, std::string_view* name, std::string_view* after) {
+    std::size_t end = rest.find(' ');
+    if (end == std::string_view::npos) end = rest.find('\t');
+    if (end == std::string_view::npos) return false;
+    *name = rest.substr(0, end);
+    *after = rest.substr(end);
+    while (!after->empty() && IsBlank(after->front())) after->remove_prefix(1);
+    return !after->empty();
+  }
+
+  void ReadGroup(const Place& place, const std::string& keyword, std::string_view rest) {
+    if (rest.empty()) {
+      Message(place, keyword + " without a group name, line passed over");
+      return;
+    }
+    std::string_view name, patterns;
+    if (!SplitGroupName(rest, &name, &patterns)) {
+      Message(place, keyword + " " + std::string(rest) + " without patterns, line passed over");
+      return;
+    }
+    Group* group = FindGroup(name);
+    if (group == nullptr) group = &groups_.emplace_back(Group{std::string(name), {}, {}});
+    std::size_t i = 0;
+    while (i < patterns.size()) {
+      std::size_t end = patterns.find_first_of(" \t,", i);
+      if (end == std::string_view::npos) end = patterns.size();
+      if (end > i) group->patterns.emplace_back(patterns.substr(i, end - i));
+      i = end + 1;
+    }
+  }
+
+  void ReadGroupDefaults(const Place& place, const std::string& keyword, std::string_view rest) {
+    if (rest.empty()) {
+      Message(place, keyword + " without a group name, line passed over");
+      return;
+    }
+    std::string_view name, options;
+    if (!SplitGroupName(rest, &name, &options)) {
+      Message(place, keyword + " " + std::string(rest) + " without options, line passed over");
+      return;
+    }
+    Group* group = FindGroup(name);
+    if (group == nullptr) {
+      Message(place, keyword + " " + std::string(name) + ": no such group (AreaGroup names it first), line passed over");
+      return;
+    }
+    AreaKind kind = defaults_;
+    Words words(options);
+    ReadDefaultWords(place, words, kind);
+    group->defaults = kind;
+  }
+
+  // The group whose patterns `tag` matches first, if any.
+  const Group* GroupFor(std::string_view tag) const {
+    for (const Group& group : groups_) {
+      for (const std::string& pattern : group.patterns) {
+        if (WildcardMatch(tag, pattern)) return &group;
+      }
+    }
+    return nullptr;
+  }
+
+  // "~/" at the start of a path: the home directory, when HOME is set.
+  std::string HomeExpanded(std::string_view path) const {
+    if (path.size() < 2 || path[0] != '~' || (path[1] != '/' && path[1] != '\\')) return std::string(path);
+    std::optional<std::string> home = context_.environment ? context_.environment("HOME") : std::nullopt;
+    if (!home || home->empty()) return std::string(path);
+    return *home + std::string(path.substr(1));
+  }
+
+  // Where an area line puts its area: among the echo areas (echo area or
+  // group defaults), as the one bad or dupe area (the same defaults; a later
+  // line replaces it), or with defaults of its own (netmail and local areas,
+  // which start from Squish).
+  enum class Slot { kEcho, kBad, kDupe, kOwnDefaults };
+
+  void ReadArea(const Place& place, const std::string& keyword, Words& words, Slot slot) {
     std::optional<std::string_view> tagWord = words.Next();
     if (!tagWord) {
       Message(place, keyword + " without an area tag, line passed over");
       return;
+    }
+    AreaKind kind;
+    if (slot != Slot::kOwnDefaults) {
+      const Group* group = GroupFor(*tagWord);
+      kind = group ? group->defaults : defaults_;
     }
     std::string_view tag = *tagWord;
     if (tag.size() >= 2 && tag.front() == '"' && tag.back() == '"') tag = tag.substr(1, tag.size() - 2);
@@ -555,7 +755,7 @@ class FidoconfigReader {
     if (pathWord && EqualsIgnoringCase(*pathWord, "passthrough")) {
       kind.passthrough = true;
     } else if (pathWord && pathWord->find_first_of("/\\") != std::string_view::npos) {
-      path = std::string(*pathWord);
+      path = HomeExpanded(*pathWord);
     } else if (kind.passthrough) {
       words = afterTag;  // no path: what follows the tag are the options
     } else {
@@ -563,11 +763,32 @@ class FidoconfigReader {
       return;
     }
     if (!ReadOptions(place, words, kind, /*defaults=*/false)) return;
-    if (kind.passthrough || kind.type == BaseType::kMsg) return;
-    AddArea(list_, tag, path, kind.type == BaseType::kJam ? AreaFormat::kJam : AreaFormat::kSquish);
+    bool taken = !kind.passthrough && kind.type != BaseType::kMsg;
+    if (slot == Slot::kBad || slot == Slot::kDupe) {
+      std::optional<std::size_t>& kept = slot == Slot::kBad ? badIndex_ : dupeIndex_;
+      std::optional<std::size_t>& other = slot == Slot::kBad ? dupeIndex_ : badIndex_;
+      if (kept) {
+        areas_.erase(areas_.begin() + static_cast<std::ptrdiff_t>(*kept));
+        if (other && *other > *kept) --*other;
+        kept.reset();
+      }
+      if (taken) kept = areas_.size();
+    }
+    if (taken) AddArea(areas_, tag, path, kind.type == BaseType::kJam ? AreaFormat::kJam : AreaFormat::kSquish);
   }
 
+ public:
+  // Hands the areas read over to the run's list, in their order.
+  void Finish() {
+    for (AreaEntry& entry : areas_) list_.push_back(std::move(entry));
+    areas_.clear();
+  }
+
+ private:
   AreaList& list_;
+  AreaList areas_;  // the areas read so far; a bad or dupe area may still go
+  std::optional<std::size_t> badIndex_, dupeIndex_;  // in areas_
+  std::vector<Group> groups_;
   const FidoconfigContext& context_;
   SourceReporter& reporter_;
   std::map<std::string, std::string> variables_;  // by lower-case name
@@ -585,6 +806,7 @@ ReadOutcome ReadFidoconfig(AreaList& list, const std::string& fileName, const Fi
   ReadOutcome outcome;
   FidoconfigReader reader(list, context, reporter);
   outcome.opened = reader.ReadMain(fileName);
+  reader.Finish();
   return outcome;
 }
 

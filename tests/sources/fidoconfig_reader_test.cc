@@ -219,8 +219,6 @@ const FidoCase kCases[] = {
        "elseif a==a\n"}},
      {{"U", "/m/u"},
       {"ELSE1", "/m/else1"},
-      {"WILD", "/m/wild"},
-      {"NOTWIN", "/m/notwin"},
       {"ELIF", "/m/elif"},
       {"OUTERELSE", "/m/outerelse"}},
      {"config:30: bad if expression 'nothing', counts as false", "config:46: misplaced else, passed over",
@@ -368,6 +366,181 @@ const FidoCase kCases[] = {
     {"CrLfLineEndsAndLeadingWhiteSpace",
      {{"config", "\t EchoArea CRLF /m/crlf -b jam\r\nEchoArea NEXT /m/next -b jam\r\n"}},
      {{"CRLF", "/m/crlf"}, {"NEXT", "/m/next"}}},
+    // hpt's own reading, class by class; each file starts as a real one does.
+    {"PatternOperatorsHoldAsFidoconfigsCodeTurnsThem",
+     {{"config",
+       "address 2:5020/1\n"
+       "if [OS]=~UN*\n"
+       "EchoArea M.1 msgb/m1 -b jam\n"
+       "endif\n"
+       "if [OS]=~W?N\n"
+       "EchoArea M.2 msgb/m2 -b jam\n"
+       "endif\n"
+       "if [OS]!~un?x\n"
+       "EchoArea M.3 msgb/m3 -b jam\n"
+       "endif\n"
+       "if [OS]!~WIN\n"
+       "EchoArea M.4 msgb/m4 -b jam\n"
+       "endif\n"
+       "if not [OS]=~UN*\n"
+       "EchoArea M.5 msgb/m5 -b jam\n"
+       "endif\n"
+       "if [OS]==unix\n"
+       "EchoArea M.6 msgb/m6 -b jam\n"
+       "endif\n"}},
+     {{"M.2", "msgb/m2"}, {"M.3", "msgb/m3"}, {"M.5", "msgb/m5"}, {"M.6", "msgb/m6"}}},
+    {"TheLastBadAreaAndDupeAreaWinWhereTheirLinesStand",
+     {{"config",
+       "address 2:5020/1\n"
+       "BadArea BAD.1 msgb/bad1 -b jam\n"
+       "DupeArea DUPE.1 msgb/dupe1 -b jam\n"
+       "EchoArea E.1 msgb/e1 -b jam\n"
+       "BadArea BAD.2 msgb/bad2 -b jam\n"
+       "BadArea BAD.WRONG msgb/badw -b wrong\n"
+       "EchoArea E.2 msgb/e2 -b jam\n"
+       "DupeArea DUPE.2 msgb/dupe2 -b squish\n"
+       "EchoArea E.3 msgb/e3 -b jam\n"
+       "BadArea BAD.3 msgb/bad3 -b msg\n"
+       "BadArea BAD.4 passthrough\n"
+       "BadArea BAD.5 msgb/bad5 -b jam\n"}},
+     {{"E.1", "msgb/e1"},
+      {"E.2", "msgb/e2"},
+      {"DUPE.2", "msgb/dupe2", AreaFormat::kSquish},
+      {"E.3", "msgb/e3"},
+      {"BAD.5", "msgb/bad5"}},
+     {"config:6: unknown base type 'wrong' after -b, line passed over"}},
+    // A group is matched against the tag as written, quotes and all.
+    {"AreaGroupsGiveTheirAreasTheirOwnDefaults",
+     {{"config",
+       "address 2:5020/1\n"
+       "EchoAreaDefaults -b jam\n"
+       "AreaGroup RU ru.* su.*,xsu.*\n"
+       "AreaGroup PLAIN plain.*\n"
+       "AreaGroupDefaults RU -b msg\n"
+       "AreaGroup ru \"q.*\"\n"
+       "EchoArea RU.ONE msgb/ru1\n"
+       "EchoArea Su.Two msgb/su2 -b jam\n"
+       "EchoArea XSU.THREE msgb/xsu3\n"
+       "EchoArea \"Q.QUOTED\" msgb/q\n"
+       "EchoArea \"RU.QUOTED\" msgb/rq\n"
+       "EchoArea PLAIN.ONE msgb/p1\n"
+       "EchoArea PLAIN.TWO msgb/p2 -b jam\n"
+       "BadArea PLAIN.BAD msgb/pbad\n"
+       "EchoArea OTHER msgb/other\n"
+       "NetmailArea ru.net msgb/net -b jam\n"
+       "EchoAreaDefaults -b squish\n"
+       "AreaGroup J j.*\n"
+       "AreaGroupDefaults J passthrough\n"
+       "EchoArea J.PASS msgb/jp -b jam\n"
+       "AreaGroupDefaults PLAIN -b jam\n"
+       "EchoArea PLAIN.THREE msgb/p3\n"
+       "AreaGroupDefaults NONE -b jam\n"
+       "AreaGroupDefaults PLAIN\n"
+       "AreaGroup\n"
+       "AreaGroup LONELY\n"}},
+     {{"Su.Two", "msgb/su2"},
+      {"RU.QUOTED", "msgb/rq"},
+      {"PLAIN.ONE", "msgb/p1", AreaFormat::kSquish},
+      {"PLAIN.TWO", "msgb/p2"},
+      {"PLAIN.BAD", "msgb/pbad", AreaFormat::kSquish},
+      {"OTHER", "msgb/other"},
+      {"ru.net", "msgb/net"},
+      {"PLAIN.THREE", "msgb/p3"}},
+     {"config:23: AreaGroupDefaults NONE: no such group (AreaGroup names it first), line passed over",
+      "config:24: AreaGroupDefaults PLAIN without options, line passed over",
+      "config:25: AreaGroup without a group name, line passed over",
+      "config:26: AreaGroup LONELY without patterns, line passed over"}},
+    {"AKeywordMayComeFromAVariable",
+     {{"config",
+       "address 2:5020/1\n"
+       "set KW=EchoArea\n"
+       "[KW] K.1 msgb/k1 -b jam\n"
+       "set BAD=badarea\n"
+       "[bad] K.BAD msgb/kbad -b jam\n"
+       "set IF=if\n"
+       "[IF] a==b\n"
+       "EchoArea K.2 msgb/k2 -b jam\n"
+       "endif\n"}},
+     {{"K.1", "msgb/k1"}, {"K.BAD", "msgb/kbad"}, {"K.2", "msgb/k2"}},
+     {"config:9: misplaced endif, passed over"}},
+    {"ElseifAndElifOnlyWithABlankAfterThem",
+     {{"config",
+       "address 2:5020/1\n"
+       "if a==b\n"
+       "elseif\ta==a\n"
+       "EchoArea E.1 msgb/e1 -b jam\n"
+       "endif\n"
+       "if a==a\n"
+       "EchoArea E.2 msgb/e2 -b jam\n"
+       "elif\ta==a\n"
+       "EchoArea E.3 msgb/e3 -b jam\n"
+       "endif\n"
+       "if a==b\n"
+       "elif a==a\n"
+       "EchoArea E.4 msgb/e4 -b jam\n"
+       "endif\n"
+       "if\ta==a\n"
+       "ifdef\tOS\n"
+       "if\n"
+       "ifndef\n"}},
+     {{"E.1", "msgb/e1"}, {"E.2", "msgb/e2"}, {"E.3", "msgb/e3"}, {"E.4", "msgb/e4"}},
+     {"config:15: if without a blank after it is no condition, passed over",
+      "config:16: ifdef without a blank after it is no condition, passed over",
+      "config:17: if without an expression, passed over", "config:18: ifndef without a name, passed over"}},
+    {"ACarriageReturnAnywhereIsDropped",
+     {{"config",
+       "address 2:5020/1\r\n"
+       "EchoArea A.1 msgb/a1\r -b jam\r\n"
+       "EchoArea A.2 msgb/a2 \\\r\r\n"
+       "  -b jam\r\r\n"
+       "EchoArea A\r.3 msgb/\ra3 -b j\ram\n"
+       "\rEchoArea A.4 msgb/a4 -b jam\r\r\r\n"}},
+     {{"A.1", "msgb/a1"}, {"A.2", "msgb/a2"}, {"A.3", "msgb/a3"}, {"A.4", "msgb/a4"}}},
+    {"SteeringWordsAreFoundByTheirFirstLetters",
+     {{"config",
+       "address 2:5020/1\n"
+       "if a==b\n"
+       "EchoArea P.1 msgb/p1 -b jam\n"
+       "elsewhere\n"
+       "EchoArea P.2 msgb/p2 -b jam\n"
+       "endif.\n"
+       "includeinc.cfg\n"
+       "include\tinc2.cfg\n"
+       "IF A==A\n"
+       "EchoArea P.3 msgb/p3 -b jam\n"
+       "ENDIFS\n"
+       "set\tX=1\n"
+       "ifdef X\n"
+       "EchoArea P.4 msgb/p4 -b jam\n"
+       "endif\n"
+       "commentchar\t;\n"
+       "EchoArea P.5 msgb/p5 -b jam ; comment\n"},
+      {"inc.cfg", "EchoArea INC.1 msgb/inc1 -b jam\n"},
+      {"inc2.cfg", "EchoArea INC.2 msgb/inc2 -b jam\n"}},
+     {{"P.2", "msgb/p2"},
+      {"INC.1", "msgb/inc1"},
+      {"INC.2", "msgb/inc2"},
+      {"P.3", "msgb/p3"},
+      {"P.5", "msgb/p5"}}},
+    {"ATildeStartsAPathInTheHomeDirectory",
+     {{"config",
+       "address 2:5020/1\n"
+       "EchoArea T.1 ~/msgb/t1 -b jam\n"
+       "EchoArea T.2 ~fido/msgb/t2 -b jam\n"
+       "EchoArea T.3 msgb/~/t3 -b jam\n"
+       "EchoArea T.4 ~\\msgb\\t4 -b jam\n"
+       "include ~/areas.cfg\n"},
+      {"home/areas.cfg", "EchoArea T.5 ~/msgb/t5 -b jam\n"}},
+     {{"T.1", "home/msgb/t1"},
+      {"T.2", "~fido/msgb/t2"},
+      {"T.3", "msgb/~/t3"},
+      {"T.4", "home\\msgb\\t4"},
+      {"T.5", "home/msgb/t5"}},
+     {},
+     {{"HOME", "home"}}},
+    {"ATildeWithoutAHomeIsTakenAsWritten",
+     {{"config", "EchoArea T.1 ~/msgb/t1 -b jam\n"}},
+     {{"T.1", "~/msgb/t1"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Trees, FidoconfigTreeTest, ::testing::ValuesIn(kCases),
@@ -413,10 +586,11 @@ TEST(FidoconfigReaderTest, AFileIncludedThroughALinkIsStillIncludedOnce) {
 
 TEST(FidoconfigReaderTest, VariablesDoublingThemselvesStopAtTheLineLimit) {
   TempDir dir;
-  // 16 bytes doubled 11 times is 32 KiB; the 12th doubling (line 13) would
-  // make the set line longer than 64 KiB, and so would every later one.
+  // 16 bytes doubled 15 times is 512 KiB; the 16th doubling (line 17) would
+  // make the set line longer than 1 MiB, and so would every later one. A
+  // line of more than 64 KiB is read as fidoconfig reads it.
   std::string config = "set a=0123456789abcdef\n";
-  for (int i = 0; i < 14; ++i) config += "set a=[a][a]\n";
+  for (int i = 0; i < 18; ++i) config += "set a=[a][a]\n";
   config += "EchoArea LONG /m/[a][a] -b jam\n";
   config += "EchoArea FITS /m/[a] -b jam\n";
   ASSERT_TRUE(WriteTextFiles(dir.path(), {{"config", config}}));
@@ -424,11 +598,11 @@ TEST(FidoconfigReaderTest, VariablesDoublingThemselvesStopAtTheLineLimit) {
   FidoResult result = ReadTree("config", {});
   ASSERT_EQ(result.areas.size(), 1u);
   EXPECT_EQ(result.areas[0].tag, "FITS");
-  EXPECT_EQ(result.areas[0].path.size(), 3u + (16u << 11));
+  EXPECT_EQ(result.areas[0].path.size(), 3u + (16u << 15));
   std::vector<std::string> expected = {"Reading fidoconfig config.."};
-  for (int line = 13; line <= 16; ++line) {
+  for (int line = 17; line <= 20; ++line) {
     expected.push_back("config:" + std::to_string(line) +
-                       ": line longer than 65536 bytes once its variables are replaced, line passed over");
+                       ": line longer than 1048576 bytes once its variables are replaced, line passed over");
   }
   EXPECT_EQ(result.messages, expected);
 }
