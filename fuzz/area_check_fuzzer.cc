@@ -98,11 +98,6 @@ AreaResult Check(const std::string& base, bool deep, int helpers, HashingReporte
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SetUpProgramState();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string base = fuzz::WorkDir() + "/area";
   Parts parts = Split(data, size);

@@ -92,11 +92,6 @@ class TreeLister : public DirectoryLister {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SetUpProgramState();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TreeLister lister(std::string_view(reinterpret_cast<const char*>(data), size));
   AreaList list;

@@ -24,11 +24,6 @@ std::size_t SmallestAreaRecord(const std::uint8_t* data, std::size_t size) {
 }
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SetUpProgramState();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = fuzz::WorkDir() + "/fastecho.cfg";
   fuzz::WriteWholeFile(path, data, size);

@@ -10,11 +10,6 @@
 
 using namespace quarvel;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SetUpProgramState();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = fuzz::WorkDir() + "/config";
   fuzz::WriteWholeFile(path, data, size);

@@ -19,7 +19,6 @@
 #include "sources/area_readers.h"
 #include "sources/source_reporter.h"
 #include "jam/check_reporter.h"
-#include "screen/video_state.h"
 
 namespace quarvel::fuzz {
 
@@ -67,9 +66,6 @@ inline void WriteWholeFile(const std::string& path, const std::uint8_t* data, st
   }
   close(fd);
 }
-
-// The screen, once per process: nothing is shown, no log is open.
-inline void SetUpProgramState() { InitVideoWithSize(25, 80); }
 
 // Made before a call, it notes which of the next few handle numbers are free;
 // AbortIfLeft ends the fuzzer when the call left one of them open: every

@@ -6,11 +6,6 @@
 
 using namespace quarvel;
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SetUpProgramState();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::FuzzLineReader(ReadJamNntpdGroups, "jamnntpd.groups", data, size);
   return 0;

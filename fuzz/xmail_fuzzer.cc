@@ -12,11 +12,6 @@ namespace {
 constexpr std::size_t kRecordSize = 400;
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz::SetUpProgramState();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string path = fuzz::WorkDir() + "/areas.xm";
   fuzz::WriteWholeFile(path, data, size);

@@ -1,6 +1,7 @@
 #include "driver/driver.h"
 
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string>
 #include <utility>
@@ -26,7 +27,10 @@
 #include "platform/file.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
-#include "screen/video_state.h"
+#include "screen/alloc_notify.h"
+#include "screen/display.h"
+#include "screen/line_sink.h"
+#include "screen/screen.h"
 #include "util/fatal_stop.h"
 #include "util/format.h"
 
@@ -140,9 +144,13 @@ Status BuildAreaList(const CommandLine& commandLine, AreaList& areas, RunOutput&
   return Status::Ok();
 }
 
-}  // namespace
-
-int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color) {
+// The run itself, drawing on `screen` through `display` and printing line
+// mode's lines to `standardOutput`. An exhausted heap outside an area's check
+// (which stops the run with its own "Out of memory!") leaves it as
+// std::bad_alloc, after the presenters have been taken down: a report that
+// was not finished leaves no file behind.
+int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& screen, Display& display,
+        LineSink& standardOutput) {
   RunEnd end;
   end.startTime = platform::NowSeconds();
 
@@ -173,14 +181,15 @@ int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color) {
     }
   }
 
-  InitVideo();
-  StartDisplay(mode, color);
-  DrawMainScreen();
-  ScreenPresenter screen;
-  LinePrinter lines(commandLine.quiet);
+  SizeToTerminal(screen);
+  display.Start(mode, color);
+  DrawMainScreen(screen);
+  ScreenPresenter screenPresenter(screen, display);
+  LinePrinter lines(standardOutput, commandLine.quiet);
   RunOutput output;
-  output.Add(&screen, /*followsProgress=*/true);
-  output.Add(&lines);
+  output.Add(&screenPresenter, /*followsProgress=*/true);
+  // Plain lines go to standard output only when it is not the full screen's.
+  if (mode == DisplayMode::kLines) output.Add(&lines);
   output.Add(&log);
   if (report) output.Add(&*report);
 
@@ -241,6 +250,24 @@ int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color) {
     return kExitFatal;
   }
   return end.exitCode;
+}
+
+}  // namespace
+
+int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color) {
+  // What draws owns the screen and the display; they outlive the run so
+  // that the notice of an exhausted heap can still be shown on them.
+  Screen screen;
+  Display display;
+  StandardOutputLines standardOutput;
+  try {
+    return Run(commandLine, mode, color, screen, display, standardOutput);
+  } catch (const std::bad_alloc&) {
+    // The display was started (or not) by the run: the notice goes where
+    // the run's output went.
+    ShowOutOfMemoryNotice(screen, display, display.mode() == DisplayMode::kLines ? &standardOutput : nullptr);
+    return kExitFatal;
+  }
 }
 
 DisplayMode ChooseDisplayMode(const CommandLine& commandLine) {

@@ -10,7 +10,8 @@ namespace quarvel {
 
 // Runs the program for a parsed, valid command line, showing it in `mode`,
 // and returns its exit code: 0 clean, 1 errors found, 254 after a fatal stop
-// (whose message has then been shown, logged and reported).
+// (whose message has then been shown, logged and reported) or after the heap
+// ran out (the notice shown where the run's output went).
 int RunQuarvel(const CommandLine& commandLine, DisplayMode mode, bool color);
 
 // Line mode unless standard output is a terminal that can show the full

@@ -1,6 +1,5 @@
 // quarvel: checks JAM message bases and reports every inconsistency it finds.
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -9,7 +8,6 @@
 #include "driver/exit_codes.h"
 #include "platform/arguments.h"
 #include "platform/terminal.h"
-#include "screen/alloc_notify.h"
 #include "util/version.h"
 
 int main(int argc, char** argv) {
@@ -32,13 +30,5 @@ int main(int argc, char** argv) {
   }
   const char* noColor = std::getenv("NO_COLOR");
   bool color = noColor == nullptr || *noColor == '\0';
-  // An exhausted heap outside an area's check (which stops the run with its
-  // own "Out of memory!") ends here, after the presenters have been taken
-  // down: a report that was not finished leaves no file behind.
-  try {
-    return RunQuarvel(commandLine, ChooseDisplayMode(commandLine), color);
-  } catch (const std::bad_alloc&) {
-    ShowOutOfMemoryNotice();
-    return kExitFatal;
-  }
+  return RunQuarvel(commandLine, ChooseDisplayMode(commandLine), color);
 }

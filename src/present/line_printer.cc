@@ -1,24 +1,21 @@
 #include "present/line_printer.h"
 
-#include "present/main_screen.h"
-#include "screen/display.h"
+#include "present/labels.h"
 #include "util/format.h"
 
 namespace quarvel {
 
 std::vector<std::string> TotalsLines(const RunTotals& totals) {
-  std::uint32_t values[kTotalsCount];
-  TotalsInOrder(totals, values);
   std::vector<std::string> lines;
-  for (int i = 0; i < kTotalsCount; ++i) {
-    lines.push_back(FormatMessage("%s%lu", kTotalsLabelTexts[i], static_cast<unsigned long>(values[i])));
+  for (const LabelledTotal& total : TotalsInOrder(totals)) {
+    lines.push_back(FormatMessage("%s%lu", total.label, static_cast<unsigned long>(total.value)));
   }
   return lines;
 }
 
 void LinePrinter::Show(std::string_view text) {
   if (!quiet_) {
-    EmitLine(text);
+    sink_.Line(text);
   } else if (inArea_) {
     area_.emplace_back(text);
   }
@@ -45,21 +42,21 @@ void LinePrinter::RunEnded(const RunEnd& end) {
   if (!quiet_) {
     // Everything was printed as it was shown; a finished run adds the totals.
     if (!end.fatal) {
-      for (const std::string& line : TotalsLines(end.totals)) EmitLine(line);
+      for (const std::string& line : TotalsLines(end.totals)) sink_.Line(line);
     }
     return;
   }
   if (!end.fatal && end.totals.errorsFound == 0) return;
-  for (const std::string& line : held_) EmitLine(line);
+  for (const std::string& line : held_) sink_.Line(line);
   if (end.fatal) {
     if (inArea_) {
-      for (const std::string& line : area_) EmitLine(line);  // the stop's message last
+      for (const std::string& line : area_) sink_.Line(line);  // the stop's message last
     } else {
-      EmitLine(*end.fatal);
+      sink_.Line(*end.fatal);
     }
     return;
   }
-  for (const std::string& line : TotalsLines(end.totals)) EmitLine(line);
+  for (const std::string& line : TotalsLines(end.totals)) sink_.Line(line);
 }
 
 }  // namespace quarvel

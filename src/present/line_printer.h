@@ -1,4 +1,4 @@
-// Line mode: each message one plain line on standard output, and a finished
+// Line mode: each message one plain line on a line sink, and a finished
 // run closes with the six totals. Quiet (for cron, which mails any output):
 // nothing when the run is clean; otherwise, at its end, only the areas with
 // findings (their "Now working on" line and their findings) and the totals.
@@ -11,12 +11,14 @@
 #include <vector>
 
 #include "present/presenter.h"
+#include "screen/line_sink.h"
 
 namespace quarvel {
 
 class LinePrinter : public Presenter {
  public:
-  explicit LinePrinter(bool quiet) : quiet_(quiet) {}
+  // Prints to `sink`, which must outlive the printer.
+  LinePrinter(LineSink& sink, bool quiet) : sink_(sink), quiet_(quiet) {}
 
   void Show(std::string_view text) override;
   void AreaStarted(const AreaEntry& area, std::string_view heading) override;
@@ -25,6 +27,7 @@ class LinePrinter : public Presenter {
   void RunEnded(const RunEnd& end) override;
 
  private:
+  LineSink& sink_;
   bool quiet_;
   // Quiet: the lines of the area being checked, and of the areas with
   // findings before it.

@@ -8,9 +8,12 @@
 #include <string_view>
 
 #include "present/run_totals.h"
+#include "screen/rect.h"
+#include "screen/screen.h"
 
 namespace quarvel {
 
+// Where a value field starts, counted from 0 like every screen position.
 struct FieldPosition {
   int row;
   int column;
@@ -18,7 +21,7 @@ struct FieldPosition {
 
 constexpr std::uint8_t kValueAttribute = 7;
 
-// Totals window value fields, written with "%ld     " after each area.
+// Totals window value fields, written with "%lu     " after each area.
 constexpr FieldPosition kTotalHeadersScanned{4, 20};
 constexpr FieldPosition kTotalHeadersActive{5, 20};
 constexpr FieldPosition kTotalHeadersDeleted{6, 20};
@@ -41,24 +44,21 @@ constexpr int kMessageLeftColumn = 1;
 constexpr int kMessageRightColumn = 78;
 constexpr int kMessageTextColumn = 2;
 
-// The labels of the Totals window, in the order the six totals are shown
-// (also as the closing lines of line mode), with the values in that order.
-constexpr int kTotalsCount = 6;
-extern const char* const kTotalsLabelTexts[kTotalsCount];
-void TotalsInOrder(const RunTotals& totals, std::uint32_t (&values)[kTotalsCount]);
+// The inside of the message window on a screen of `rows` rows.
+inline Rect MessageArea(int rows) { return Rect{kMessageTopRow, kMessageLeftColumn, rows - 5, kMessageRightColumn}; }
 
-// Draws the static layout once and places the cursor at row rows - 4,
-// column 0. Value fields stay blank.
-void DrawMainScreen();
+// Draws the static layout once on `screen` and places the cursor at row
+// rows - 4, column 0. Value fields stay blank.
+void DrawMainScreen(Screen& screen);
 
 // Writes `text` in attribute 7 at `field`.
-void WriteField(FieldPosition field, std::string_view text);
+void WriteField(Screen& screen, FieldPosition field, std::string_view text);
 
 // Rewrites the six Totals fields from `totals`.
-void WriteTotals(const RunTotals& totals);
+void WriteTotals(Screen& screen, const RunTotals& totals);
 
 // Writes the area tag, cut or padded to exactly 23 characters.
-void WriteAreaTag(std::string_view tag);
+void WriteAreaTag(Screen& screen, std::string_view tag);
 
 }  // namespace quarvel
 

@@ -3,21 +3,14 @@
 #include <cstdio>
 
 #include "present/main_screen.h"
-#include "screen/display.h"
-#include "screen/text_screen.h"
-#include "screen/video_state.h"
 
 namespace quarvel {
 
-namespace {
-
-void WriteNumberField(FieldPosition field, std::uint32_t value, const char* blanks) {
+void ScreenPresenter::WriteNumberField(FieldPosition field, std::uint32_t value, const char* blanks) {
   char text[32];
   std::snprintf(text, sizeof text, "%lu%s", static_cast<unsigned long>(value), blanks);
-  WriteField(field, text);
+  WriteField(screen_, field, text);
 }
-
-}  // namespace
 
 void ScreenPresenter::SyncAreaFields() {
   if (progress_ == nullptr) return;
@@ -32,27 +25,27 @@ void ScreenPresenter::SyncAreaFields() {
 }
 
 void ScreenPresenter::PresentWhenDue() {
-  if (!FrameDue()) return;
+  if (!display_.FrameDue()) return;
   SyncAreaFields();
-  PresentFrame();
+  display_.PresentFrame(screen_);
 }
 
 void ScreenPresenter::Show(std::string_view text) {
-  int bottom = videoState.rows - 5;
-  ScrollUp(1, kMessageTopRow, kMessageLeftColumn, bottom, kMessageRightColumn, 7);
-  PutText(bottom, kMessageTextColumn, 7, text);
+  const Rect messages = MessageArea(screen_.rows());
+  screen_.ScrollUp(messages, 1, 7);
+  screen_.PutText(messages.bottom, kMessageTextColumn, 7, text);
   PresentWhenDue();
 }
 
 void ScreenPresenter::AreaStarted(const AreaEntry& area, std::string_view heading) {
   Show(heading);
-  WriteAreaTag(area.tag);
+  WriteAreaTag(screen_, area.tag);
 }
 
 void ScreenPresenter::ScanStarted(const ScanProgress& progress) {
   progress_ = &progress;
-  WriteField(kAreaHeadersActive, "      ");
-  WriteField(kAreaHeadersDeleted, "      ");
+  WriteField(screen_, kAreaHeadersActive, "      ");
+  WriteField(screen_, kAreaHeadersDeleted, "      ");
 }
 
 void ScreenPresenter::Progress() { PresentWhenDue(); }
@@ -66,10 +59,10 @@ void ScreenPresenter::AreaFinished(const AreaEntry&, const AreaResult& result, c
   // A fatal stop leaves the fields as the scan left them.
   if (!result.status.ok()) return;
   WriteNumberField(kAreaErrorsFound, result.counts.errors, "      ");
-  WriteTotals(totals);
+  WriteTotals(screen_, totals);
   PresentWhenDue();
 }
 
-void ScreenPresenter::RunEnded(const RunEnd&) { PresentFinalFrame(); }
+void ScreenPresenter::RunEnded(const RunEnd&) { display_.PresentFinalFrame(screen_); }
 
 }  // namespace quarvel

@@ -1,36 +1,21 @@
 #include "screen/alloc_notify.h"
 
-#include <cstdlib>
 #include <new>
-
-#include "screen/display.h"
-#include "screen/text_screen.h"
 
 namespace quarvel {
 
-void ShowOutOfMemoryNotice() {
-  ClearScreen();
-  SetCursor(3, 1);
-  PutText(0, 0, 7, "Out of memory..");
-  EmitLine("Out of memory..");
+void ShowOutOfMemoryNotice(Screen& screen, Display& display, LineSink* lines) {
+  constexpr const char* kNotice = "Out of memory..";
+  screen.Clear();
+  screen.SetCursor(0, 2);
+  screen.PutText(0, 0, 7, kNotice);
+  if (lines != nullptr) lines->Line(kNotice);
   // Sending the frame builds its bytes on the heap; when even that fails,
   // the notice stays in the cell array and the printed line.
   try {
-    PresentFinalFrame();
+    display.PresentFinalFrame(screen);
   } catch (const std::bad_alloc&) {
   }
-}
-
-void* AllocOrNotify(std::size_t size) {
-  void* block = std::malloc(size == 0 ? 1 : size);
-  if (block == nullptr) throw std::bad_alloc();
-  return block;
-}
-
-void* AllocZeroedOrNotify(std::size_t count, std::size_t size) {
-  void* block = std::calloc(count == 0 ? 1 : count, size == 0 ? 1 : size);
-  if (block == nullptr) throw std::bad_alloc();
-  return block;
 }
 
 }  // namespace quarvel

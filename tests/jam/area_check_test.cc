@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "present/run_totals.h"
-#include "screen/text_screen.h"
 #include "support/check_fixture.h"
 #include "jam_writer/jam_base_builder.h"
 
@@ -290,37 +289,7 @@ TEST_P(AreaCheckTest, DeepCheckLeavesTheStandardFindingsAsTheyAre) {
 INSTANTIATE_TEST_SUITE_P(Findings, AreaCheckTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<AreaCase>& info) { return info.param.name; });
 
-class AreaCheckRunTest : public CheckFixture {
- protected:
-  std::string RowText(int row, int column, int length) {
-    std::string text;
-    for (int i = 0; i < length; ++i) text.push_back(static_cast<char>(CellAt(row, column + i) & 0xFF));
-    return text;
-  }
-};
-
-TEST_F(AreaCheckRunTest, FieldsShowTheAreaAndKeepThePreviousOnesWhereTheyShould) {
-  JamBaseBuilder builder;
-  builder.AddMessage(1).AddMessage(2, true).AddMessage(2).ActiveMsgs(5);
-  std::string base = dir_.File("area");
-  ASSERT_TRUE(builder.WriteTo(base));
-  CheckArea(base);
-  std::string lastOffset = N(builder.HeaderOffsets().back());
-  EXPECT_EQ(RowText(9, 20, 8), "3       ");
-  EXPECT_EQ(RowText(10, 20, 8), "2       ");
-  EXPECT_EQ(RowText(11, 20, 8), "1       ");
-  EXPECT_EQ(RowText(9, 56, 8), "1       ");
-  EXPECT_EQ(RowText(11, 56, static_cast<int>(lastOffset.size()) + 6), lastOffset + "      ");
-
-  // An area that cannot be opened blanks only active and deleted; errors is
-  // rewritten at the end; scanned and offset keep the previous area's values.
-  CheckArea(dir_.File("missing"));
-  EXPECT_EQ(RowText(9, 20, 8), "3       ");
-  EXPECT_EQ(RowText(10, 20, 8), "        ");
-  EXPECT_EQ(RowText(11, 20, 8), "        ");
-  EXPECT_EQ(RowText(9, 56, 8), "0       ");
-  EXPECT_EQ(RowText(11, 56, static_cast<int>(lastOffset.size())), lastOffset);
-}
+using AreaCheckRunTest = CheckFixture;
 
 // Many active headers: the limit, and the tables growing past their first steps.
 class MessageLimitTest : public CheckFixture {

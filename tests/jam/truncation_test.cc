@@ -15,7 +15,6 @@
 #include "jam/header_stream.h"
 #include "jam/index_window.h"
 #include "jam/jam_format.h"
-#include "screen/video_state.h"
 #include "support/check_fixture.h"
 #include "support/file_snapshot.h"
 #include "jam_writer/jam_base_builder.h"

@@ -12,8 +12,7 @@
 
 #include "present/run_totals.h"
 #include "util/cp437.h"
-#include "screen/text_screen.h"
-#include "screen/video_state.h"
+#include "screen/screen.h"
 
 namespace quarvel {
 namespace {
@@ -113,13 +112,13 @@ std::vector<std::uint8_t> Codes(const std::string& glyphs) {
 
 // Compares screen row `screenRow`, columns 0 to 79, with a picture line and
 // its attribute line.
-void ExpectRow(int screenRow, const std::string& glyphs, const std::string& attributes) {
+void ExpectRow(const Screen& screen, int screenRow, const std::string& glyphs, const std::string& attributes) {
   std::vector<std::uint8_t> codes = Codes(glyphs);
   ASSERT_EQ(codes.size(), 80u) << "picture line " << screenRow;
   ASSERT_EQ(attributes.size(), 80u) << "attribute line " << screenRow;
   for (int column = 0; column < 80; ++column) {
     std::uint16_t expected = static_cast<std::uint16_t>((AttributeOf(attributes[column]) << 8) | codes[column]);
-    std::uint16_t actual = CellAt(screenRow, column);
+    std::uint16_t actual = screen.CellAt(screenRow, column);
     EXPECT_EQ(actual, expected) << "row " << screenRow << " column " << column << ": expected '"
                                 << Cp437ToUtf8(codes[column]) << "' got '" << Cp437ToUtf8(actual & 0xFF)
                                 << "' attribute " << (actual >> 8);
@@ -127,22 +126,24 @@ void ExpectRow(int screenRow, const std::string& glyphs, const std::string& attr
 }
 
 // A screen full of marks, so that any cell the layout fails to draw shows.
-void InitMarkedScreen(int rows, int columns) {
-  InitVideoWithSize(rows, columns);
-  for (std::uint16_t& cell : videoState.cells) cell = 0x4F58;  // 'X', white on red
+Screen MarkedScreen(int rows, int columns) {
+  Screen screen(rows, columns);
+  for (int row = 0; row < rows; ++row)
+    for (int column = 0; column < columns; ++column) screen.PutCell(row, column, 0x4F58);  // 'X', white on red
+  return screen;
 }
 
 TEST(MainScreenTest, EightyByTwentyFiveMatchesThePicture) {
-  InitMarkedScreen(25, 80);
-  DrawMainScreen();
-  for (int row = 0; row < 25; ++row) ExpectRow(row, kMainScreen[row], kMainScreenAttributes[row]);
-  EXPECT_EQ(videoState.cursorRow, 21);
-  EXPECT_EQ(videoState.cursorColumn, 0);
+  Screen screen = MarkedScreen(25, 80);
+  DrawMainScreen(screen);
+  for (int row = 0; row < 25; ++row) ExpectRow(screen, row, kMainScreen[row], kMainScreenAttributes[row]);
+  EXPECT_EQ(screen.cursorRow(), 21);
+  EXPECT_EQ(screen.cursorColumn(), 0);
 }
 
 TEST(MainScreenTest, ValueFieldsAreWrittenOverEachOther) {
-  InitMarkedScreen(25, 80);
-  DrawMainScreen();
+  Screen screen = MarkedScreen(25, 80);
+  DrawMainScreen(screen);
   RunTotals totals;
   totals.headersScanned = 123456;
   totals.headersActive = 99999;
@@ -150,10 +151,10 @@ TEST(MainScreenTest, ValueFieldsAreWrittenOverEachOther) {
   totals.errorsFound = 12;
   totals.areasScanned = 300;
   totals.areasCorrupt = 0;
-  WriteTotals(totals);
-  ExpectRow(4, "│ Headers scanned : 123456             Errors found   : 12                     │",
+  WriteTotals(screen, totals);
+  ExpectRow(screen, 4, "│ Headers scanned : 123456             Errors found   : 12                     │",
             "37EEEEEEEEEEEEEEEEEE7777777777777777777EEEEEEEEEEEEEEEEE777777777777777777777773");
-  ExpectRow(6, "│ Headers deleted : 4294967295         Areas corrupt  : 0                      │",
+  ExpectRow(screen, 6, "│ Headers deleted : 4294967295         Areas corrupt  : 0                      │",
             "37EEEEEEEEEEEEEEEEEE7777777777777777777EEEEEEEEEEEEEEEEE777777777777777777777773");
 
   // Shorter values: the five trailing blanks erase up to five digits of a
@@ -161,53 +162,53 @@ TEST(MainScreenTest, ValueFieldsAreWrittenOverEachOther) {
   totals.headersScanned = 7;
   totals.headersDeleted = 42;
   totals.errorsFound = 3;
-  WriteTotals(totals);
-  ExpectRow(4, "│ Headers scanned : 7                  Errors found   : 3                      │",
+  WriteTotals(screen, totals);
+  ExpectRow(screen, 4, "│ Headers scanned : 7                  Errors found   : 3                      │",
             "37EEEEEEEEEEEEEEEEEE7777777777777777777EEEEEEEEEEEEEEEEE777777777777777777777773");
-  ExpectRow(5, "│ Headers active  : 99999              Areas scanned  : 300                    │",
+  ExpectRow(screen, 5, "│ Headers active  : 99999              Areas scanned  : 300                    │",
             "37EEEEEEEEEEEEEEEEEE7777777777777777777EEEEEEEEEEEEEEEEE777777777777777777777773");
-  ExpectRow(6, "│ Headers deleted : 42     295         Areas corrupt  : 0                      │",
+  ExpectRow(screen, 6, "│ Headers deleted : 42     295         Areas corrupt  : 0                      │",
             "37EEEEEEEEEEEEEEEEEE7777777777777777777EEEEEEEEEEEEEEEEE777777777777777777777773");
 
   // The tag field is exactly 23 characters: a long tag is cut, a short one
   // padded, and the border at column 79 is never reached.
-  WriteAreaTag("FIDONET.A.VERY.LONG.AREA.TAG.INDEED");
-  ExpectRow(10, "│ Headers active  :                    Area tag       : FIDONET.A.VERY.LONG.ARE│",
+  WriteAreaTag(screen, "FIDONET.A.VERY.LONG.AREA.TAG.INDEED");
+  ExpectRow(screen, 10, "│ Headers active  :                    Area tag       : FIDONET.A.VERY.LONG.ARE│",
             "37EEEEEEEEEEEEEEEEEE7777777777777777777EEEEEEEEEEEEEEEEE777777777777777777777773");
-  WriteAreaTag("NETMAIL");
-  ExpectRow(10, "│ Headers active  :                    Area tag       : NETMAIL                │",
+  WriteAreaTag(screen, "NETMAIL");
+  ExpectRow(screen, 10, "│ Headers active  :                    Area tag       : NETMAIL                │",
             "37EEEEEEEEEEEEEEEEEE7777777777777777777EEEEEEEEEEEEEEEEE777777777777777777777773");
 
-  WriteField(kAreaHeadersScanned, "15000      ");
-  WriteField(kAreaCurrentOffset, "1048576      ");
-  ExpectRow(9, "│ Headers scanned : 15000              Errors found   :                        │",
+  WriteField(screen, kAreaHeadersScanned, "15000      ");
+  WriteField(screen, kAreaCurrentOffset, "1048576      ");
+  ExpectRow(screen, 9, "│ Headers scanned : 15000              Errors found   :                        │",
             "37EEEEEEEEEEEEEEEEEE7777777777777777777EEEEEEEEEEEEEEEEE777777777777777777777773");
-  ExpectRow(11, "│ Headers deleted :                    Current offset : 1048576                │",
+  ExpectRow(screen, 11, "│ Headers deleted :                    Current offset : 1048576                │",
             "37EEEEEEEEEEEEEEEEEE7777777777777777777EEEEEEEEEEEEEEEEE777777777777777777777773");
   // Nothing else moved.
   for (int row : {0, 1, 2, 3, 7, 8, 12, 13, 14, 20, 21, 22, 24})
-    ExpectRow(row, kMainScreen[row], kMainScreenAttributes[row]);
+    ExpectRow(screen, row, kMainScreen[row], kMainScreenAttributes[row]);
 }
 
 TEST(MainScreenTest, FiftyRowsGrowTheMessageWindow) {
-  InitMarkedScreen(50, 80);
-  DrawMainScreen();
-  for (int row = 0; row <= 13; ++row) ExpectRow(row, kMainScreen[row], kMainScreenAttributes[row]);
-  for (int row = 14; row <= 45; ++row) ExpectRow(row, kMainScreen[14], kMainScreenAttributes[14]);
-  ExpectRow(46, kMainScreen[21], kMainScreenAttributes[21]);
-  for (int row = 47; row <= 49; ++row) ExpectRow(row, kMainScreen[22], kMainScreenAttributes[22]);
-  EXPECT_EQ(videoState.cursorRow, 46);
-  EXPECT_EQ(videoState.cursorColumn, 0);
+  Screen screen = MarkedScreen(50, 80);
+  DrawMainScreen(screen);
+  for (int row = 0; row <= 13; ++row) ExpectRow(screen, row, kMainScreen[row], kMainScreenAttributes[row]);
+  for (int row = 14; row <= 45; ++row) ExpectRow(screen, row, kMainScreen[14], kMainScreenAttributes[14]);
+  ExpectRow(screen, 46, kMainScreen[21], kMainScreenAttributes[21]);
+  for (int row = 47; row <= 49; ++row) ExpectRow(screen, row, kMainScreen[22], kMainScreenAttributes[22]);
+  EXPECT_EQ(screen.cursorRow(), 46);
+  EXPECT_EQ(screen.cursorColumn(), 0);
 }
 
 TEST(MainScreenTest, AWiderScreenKeepsTheLayoutInTheFirstEightyColumns) {
-  InitMarkedScreen(30, 100);
-  DrawMainScreen();
-  for (int row = 0; row <= 13; ++row) ExpectRow(row, kMainScreen[row], kMainScreenAttributes[row]);
-  ExpectRow(26, kMainScreen[21], kMainScreenAttributes[21]);
+  Screen screen = MarkedScreen(30, 100);
+  DrawMainScreen(screen);
+  for (int row = 0; row <= 13; ++row) ExpectRow(screen, row, kMainScreen[row], kMainScreenAttributes[row]);
+  ExpectRow(screen, 26, kMainScreen[21], kMainScreenAttributes[21]);
   for (int row = 0; row < 30; ++row)
-    for (int column = 80; column < 100; ++column) ASSERT_EQ(CellAt(row, column), kBlankCell) << row << "," << column;
-  EXPECT_EQ(videoState.cursorRow, 26);
+    for (int column = 80; column < 100; ++column) ASSERT_EQ(screen.CellAt(row, column), kBlankCell) << row << "," << column;
+  EXPECT_EQ(screen.cursorRow(), 26);
 }
 
 }  // namespace

@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "support/check_fixture.h"
+#include <string>
+#include <string_view>
+#include <vector>
+
 #include "jam_writer/jam_base_builder.h"
+#include "present/run_output.h"
+#include "support/check_fixture.h"
+#include "support/temp_dir.h"
 
 namespace quarvel::testing {
 namespace {
@@ -36,7 +42,25 @@ TEST(FormatMessageTest, LongMessagesAreNeverCut) {
   EXPECT_EQ(text, "Can't open " + path + "!");
 }
 
-using LogFileTest = CheckFixture;
+// The log beside another presenter, as a run has it: every message shown
+// reaches both.
+class LogFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    output_.Add(&collector_);
+    output_.Add(&log_);
+  }
+  void ShowMessage(std::string_view text) { output_.Show(text); }
+  const std::vector<std::string>& messages() const { return messages_; }
+
+  TempDir dir_;
+  LogWriter log_;  // not open unless a test opens it
+
+ private:
+  std::vector<std::string> messages_;
+  CollectingPresenter collector_{&messages_};
+  RunOutput output_;
+};
 
 TEST_F(LogFileTest, LinesAreAppendedWithCrLfAndTheLogIsNeverTruncated) {
   std::string path = dir_.File("QUARVEL.LOG");

@@ -8,21 +8,18 @@
 #include <chrono>
 #include <thread>
 
-#include "screen/video_state.h"
-
 namespace quarvel {
 namespace {
 
 // True when FrameDue says so within `calls` calls.
-bool DueWithin(int calls) {
+bool DueWithin(const Display& display, int calls) {
   for (int i = 0; i < calls; ++i) {
-    if (FrameDue()) return true;
+    if (display.FrameDue()) return true;
   }
   return false;
 }
 
 TEST(FramePacingTest, AFrameComesDueAfterAThirtiethOfASecondOnlyOnTheFullScreen) {
-  InitVideoWithSize(25, 80);
   struct Case {
     DisplayMode mode;
     bool due;
@@ -30,12 +27,14 @@ TEST(FramePacingTest, AFrameComesDueAfterAThirtiethOfASecondOnlyOnTheFullScreen)
   for (const Case& c : {Case{DisplayMode::kFullScreen, true}, Case{DisplayMode::kLines, false},
                         Case{DisplayMode::kNone, false}}) {
     SCOPED_TRACE(static_cast<int>(c.mode));
-    StartDisplay(c.mode, false);
+    Display display;
+    display.Start(c.mode, false);
+    EXPECT_EQ(display.mode(), c.mode);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // A few thousand calls cover any wait for the clock.
-    EXPECT_EQ(DueWithin(4096), c.due);
+    EXPECT_EQ(DueWithin(display, 4096), c.due);
   }
-  StartDisplay(DisplayMode::kNone, false);
+  EXPECT_FALSE(DueWithin(Display(), 4096));  // never started
 }
 
 }  // namespace

@@ -12,8 +12,7 @@
 
 #include "util/cp437.h"
 #include "screen/display.h"
-#include "screen/text_screen.h"
-#include "screen/video_state.h"
+#include "screen/screen.h"
 #include "support/host.h"
 #include "support/run_program.h"
 
@@ -181,13 +180,14 @@ constexpr const char* kPresenterChild = "QUARVEL_PRESENTER_CHILD";
 
 TEST(PresenterTest, SecondFrameThroughAPipeHoldsOnlyTheChange) {
   if (std::getenv(kPresenterChild) != nullptr) {
-    InitVideoWithSize(25, 80);
-    StartDisplay(DisplayMode::kFullScreen, true);
-    PutText(0, 0, 7, "hello");
-    PresentFinalFrame();
-    PutText(5, 10, 0x1E, "Z");
-    SetCursor(1, 22);
-    PresentFinalFrame();
+    Screen screen(25, 80);
+    Display display;
+    display.Start(DisplayMode::kFullScreen, true);
+    screen.PutText(0, 0, 7, "hello");
+    display.PresentFinalFrame(screen);
+    screen.PutText(5, 10, 0x1E, "Z");
+    screen.SetCursor(21, 0);
+    display.PresentFinalFrame(screen);
     std::_Exit(0);
   }
   testing::ProgramResult child =

@@ -10,7 +10,6 @@
 
 #include "sources/area_list.h"
 #include "sources/area_readers.h"
-#include "screen/video_state.h"
 #include "support/check_fixture.h"
 #include "support/config_file_builder.h"
 #include "support/drain_areas.h"
@@ -53,7 +52,6 @@ struct ConfigFormat {
 
 class ConfigFileCut : public ::testing::TestWithParam<ConfigFormat> {
  protected:
-  void SetUp() override { InitVideoWithSize(25, 80); }
   TempDir dir_;
 };
 

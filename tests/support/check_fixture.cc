@@ -1,16 +1,9 @@
 #include "support/check_fixture.h"
 
-#include "screen/display.h"
-#include "screen/video_state.h"
-
 namespace quarvel::testing {
 
 void CheckFixture::SetUp() {
-  InitVideoWithSize(25, 80);
-  StartDisplay(DisplayMode::kNone, false);
-  output_.Add(&screen_, /*followsProgress=*/true);
   output_.Add(&collector_);
-  output_.Add(&log_);
 }
 
 void CheckFixture::CheckArea(const std::string& base) {

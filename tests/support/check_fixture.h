@@ -1,8 +1,8 @@
-// A fixture for tests that run parts of the checker in-process, wired as the
-// driver wires a run: an 80 x 25 screen that is never shown (the screen
-// presenter keeps its fields), every shown message collected, a log that a
-// test may open, fatal stops turned into a C++ exception the test can
-// catch, its own run totals, and a private temporary directory.
+// A fixture for tests that run parts of the checker in-process, reporting
+// to a collecting presenter instead of the run's screen and log: every
+// shown message and every finding collected, fatal stops turned into a C++
+// exception the test can catch, its own run totals, and a private temporary
+// directory.
 #ifndef QUARVEL_TESTS_SUPPORT_CHECK_FIXTURE_H_
 #define QUARVEL_TESTS_SUPPORT_CHECK_FIXTURE_H_
 
@@ -12,10 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "present/message_log.h"
 #include "present/run_output.h"
 #include "present/run_totals.h"
-#include "present/screen_presenter.h"
 #include "jam/area_check.h"
 #include "support/temp_dir.h"
 
@@ -49,8 +47,8 @@ class CheckFixture : public ::testing::Test {
   void TearDown() override {}
 
   // Checks the area at `base` as a run checks it (without the "Now working
-  // on" line): findings shown, the screen fields written, the area's counts
-  // added to runTotals. A fatal stop is shown and thrown as FatalStopped.
+  // on" line): findings shown, the area's counts added to runTotals. A fatal
+  // stop is shown and thrown as FatalStopped.
   void CheckArea(const std::string& base);
 
   void SetMessageLimit(std::uint32_t limit) { options_.messageLimit = limit; }
@@ -77,13 +75,11 @@ class CheckFixture : public ::testing::Test {
 
   TempDir dir_;
   RunTotals runTotals;
-  LogWriter log_;  // not open unless a test opens it
 
  private:
   std::vector<std::string> messages_;
   std::vector<Finding> findings_;
   CheckOptions options_;
-  ScreenPresenter screen_;
   CollectingPresenter collector_{&messages_, &findings_};
   RunOutput output_;
 };

@@ -1,7 +1,7 @@
-// A fixture for the tests of one configuration-file reader: an 80 x 25
-// screen that is never shown, every message the reader shows collected, a fatal stop
-// thrown as FatalStopped, a private directory for the file, and the area list
-// the reader appends to, emptied after each test.
+// A fixture for the tests of one configuration-file reader: every message
+// the reader shows collected, a fatal stop thrown as FatalStopped, a private
+// directory for the file, and the area list the reader appends to, emptied
+// after each test.
 #ifndef QUARVEL_TESTS_SUPPORT_READER_FIXTURE_H_
 #define QUARVEL_TESTS_SUPPORT_READER_FIXTURE_H_
 
