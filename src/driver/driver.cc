@@ -22,6 +22,7 @@
 #include "present/screen_presenter.h"
 #include "jam/area_check.h"
 #include "jam/check_ahead.h"
+#include "jam/standing_check.h"
 #include "jam/deep_header_stream.h"
 #include "platform/clock.h"
 #include "platform/file.h"
@@ -198,6 +199,7 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
   CheckOptions options;
   options.messageLimit = commandLine.maxMessages;
   options.deep = commandLine.deep;
+  options.waitSeconds = commandLine.waitSeconds;
   AreaList areas;
   CheckScratch scratch;
   Status status = BuildAreaList(commandLine, areas, output);
@@ -206,9 +208,13 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
   std::optional<CheckAhead> ahead;
   if (status.ok() && options.deep) {
     std::vector<std::string> basePaths;
-    for (const AreaEntry& entry : areas) basePaths.push_back(entry.path);
+    std::vector<std::string> tags;
+    for (const AreaEntry& entry : areas) {
+      basePaths.push_back(entry.path);
+      tags.push_back(entry.tag);
+    }
     if (basePaths.size() > 1) {
-      ahead.emplace(std::move(basePaths), options, DefaultDeepHelpers());
+      ahead.emplace(std::move(basePaths), options, DefaultDeepHelpers(), CheckAheadLimits(), std::move(tags));
       // The threads are the areas' then, not those of one area's headers.
       if (ahead->helpers() > 0) options.deepHelpers = 0;
     }
@@ -218,7 +224,9 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
     output.AreaStarted(entry, FormatMessage("Now working on: %s", entry.tag.c_str()));
     AreaResult result;
     if (!ahead || ahead->Take(index, output, scratch, &result) != CheckAhead::Turn::kReplayed) {
-      result = CheckArea(entry.path, options, output, &scratch);
+      CheckOptions areaOptions = options;
+      areaOptions.areaName = entry.tag;
+      result = CheckAreaInTurn(entry.path, areaOptions, output, &scratch);
     }
     status = result.status;
     if (status.ok()) {

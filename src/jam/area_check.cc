@@ -268,8 +268,9 @@ Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, long 
   return Status::Ok();
 }
 
-AreaResult CheckAreaFiles(const std::string& basePath, const CheckOptions& options, CheckReporter& reporter,
-                          CheckScratch& scratch, ScanProgress& progress) {
+// `openedJhr`: .JHR as the caller opened it, or kNoFile to open it here.
+AreaResult CheckAreaFiles(const std::string& basePath, platform::FileHandle openedJhr, const CheckOptions& options,
+                          CheckReporter& reporter, CheckScratch& scratch, ScanProgress& progress) {
   AreaResult result;
   std::string jhrName = basePath + ".JHR";
   std::string jdxName = basePath + ".JDX";
@@ -277,12 +278,20 @@ AreaResult CheckAreaFiles(const std::string& basePath, const CheckOptions& optio
   result.jhrName = jhrName;
   result.jdxName = jdxName;
 
-  platform::FileHandle jhr = platform::OpenForReading(jhrName);
+  platform::FileHandle jhr = openedJhr;
+  if (jhr == platform::kNoFile) jhr = platform::OpenForReading(jhrName);
   if (jhr == platform::kNoFile) {
     reporter.Found(findings::CannotOpenHeaders(jhrName));
     return result;
   }
-  FileCloser closeJhr(jhr);
+  FileCloser closeJhr(openedJhr == platform::kNoFile ? jhr : platform::kNoFile);
+  // The fixed header is read from the file's position, where the scan then
+  // starts.
+  if (openedJhr != platform::kNoFile && platform::SeekFile(jhr, 0) != 0) {
+    ++progress.errors;
+    reporter.Found(findings::FixedHeaderUnreadable(jhrName));
+    return result;
+  }
   result.jhrName = platform::ResolveNameCase(jhrName);
   platform::FileHandle jdx = platform::OpenForReading(jdxName);
   if (jdx == platform::kNoFile) {
@@ -312,16 +321,21 @@ AreaResult CheckAreaFiles(const std::string& basePath, const CheckOptions& optio
 
 }  // namespace
 
-AreaResult CheckArea(const std::string& basePath, const CheckOptions& options, CheckReporter& reporter,
-                     CheckScratch* scratch) {
+AreaResult CheckArea(const std::string& basePath, platform::FileHandle jhr, const CheckOptions& options,
+                     CheckReporter& reporter, CheckScratch* scratch) {
   std::optional<CheckScratch> own;
   if (scratch == nullptr) scratch = &own.emplace();
   ScanProgress progress;
   reporter.ScanStarted(progress);
-  AreaResult result = CheckAreaFiles(basePath, options, reporter, *scratch, progress);
+  AreaResult result = CheckAreaFiles(basePath, jhr, options, reporter, *scratch, progress);
   result.counts = AreaCounts{progress.scanned, progress.active, progress.deleted, progress.errors};
   reporter.ScanEnded();
   return result;
+}
+
+AreaResult CheckArea(const std::string& basePath, const CheckOptions& options, CheckReporter& reporter,
+                     CheckScratch* scratch) {
+  return CheckArea(basePath, platform::kNoFile, options, reporter, scratch);
 }
 
 }  // namespace quarvel

@@ -11,6 +11,7 @@
 
 #include "jam/area_result.h"
 #include "jam/check_reporter.h"
+#include "platform/file.h"
 
 namespace quarvel {
 
@@ -28,6 +29,10 @@ struct CheckOptions {
   // Threads the deep check may use besides the caller's (DeepHeaderStream);
   // -1: as many as the CPUs allow (DefaultDeepHelpers).
   int deepHelpers = -1;
+  // How long a writer's lock on .JHR is waited for (StandingCheck); 0: not.
+  unsigned waitSeconds = 30;
+  // The area as the notices that name it say (the tag); empty: its base path.
+  std::string areaName;
 };
 
 class DeepStreamPool;
@@ -62,6 +67,11 @@ class CheckScratch {
 // one thread; without it the check has memory of its own.
 AreaResult CheckArea(const std::string& basePath, const CheckOptions& options, CheckReporter& reporter,
                      CheckScratch* scratch = nullptr);
+
+// The same check with .JHR already open as `jhr` (from its start; the file
+// stays open after the check): the one its caller holds JAM's lock on.
+AreaResult CheckArea(const std::string& basePath, platform::FileHandle jhr, const CheckOptions& options,
+                     CheckReporter& reporter, CheckScratch* scratch);
 
 }  // namespace quarvel
 

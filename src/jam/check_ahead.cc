@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "jam/recorded_check.h"
+#include "jam/standing_check.h"
 #include "platform/file.h"
 #include "platform/thread.h"
 
@@ -30,8 +31,8 @@ struct CheckAhead::Helper {
 };
 
 CheckAhead::CheckAhead(std::vector<std::string> basePaths, const CheckOptions& options, int helpers,
-                       const CheckAheadLimits& limits)
-    : basePaths_(std::move(basePaths)), options_(options), limits_(limits) {
+                       const CheckAheadLimits& limits, std::vector<std::string> names)
+    : basePaths_(std::move(basePaths)), names_(std::move(names)), options_(options), limits_(limits) {
   options_.deepHelpers = 0;
   const std::size_t count = helpers > 0 ? static_cast<std::size_t>(helpers) : 0;
   // Two areas a thread: one being checked, one waiting for its turn.
@@ -77,7 +78,9 @@ void CheckAhead::CheckInto(std::size_t index, CheckScratch& scratch) {
   try {
     long long jhrBytes = platform::FileSizeByName(basePaths_[index] + ".JHR");
     if (jhrBytes <= limits_.largestHeaderFile) {
-      slot.result = CheckArea(basePaths_[index], options_, slot.record, &scratch);
+      CheckOptions options = options_;
+      if (index < names_.size()) options.areaName = names_[index];
+      slot.result = StandingCheck(basePaths_[index], options, slot.record, &scratch);
       // A fatal stop, or findings given up, are met again in the area's turn.
       if (slot.result.status.ok() && !slot.record.overflowed()) state = Slot::State::kRecorded;
     }

@@ -45,11 +45,12 @@ struct CheckAheadLimits {
 
 class CheckAhead {
  public:
-  // `basePaths` are the run's areas in order. `helpers` threads are started
-  // (0: none, and every area is the caller's). Their checks run with
-  // `options`, without helper threads of their own.
+  // `basePaths` are the run's areas in order, `names` what their notices
+  // call them (the tags; missing ones: the base paths). `helpers` threads
+  // are started (0: none, and every area is the caller's). Their checks are
+  // StandingChecks with `options`, without helper threads of their own.
   CheckAhead(std::vector<std::string> basePaths, const CheckOptions& options, int helpers,
-             const CheckAheadLimits& limits = CheckAheadLimits());
+             const CheckAheadLimits& limits = CheckAheadLimits(), std::vector<std::string> names = {});
   // The helpers finish the area in hand and are joined.
   ~CheckAhead();
   CheckAhead(const CheckAhead&) = delete;
@@ -84,6 +85,7 @@ class CheckAhead {
   static void HelperBody(void* helper);
 
   std::vector<std::string> basePaths_;
+  std::vector<std::string> names_;
   CheckOptions options_;
   CheckAheadLimits limits_;
   std::size_t window_;  // areas checked ahead of the one whose turn it is, at the most

@@ -50,6 +50,10 @@ const char* FindingCodeName(FindingCode code) {
     case FindingCode::kFixedLastread: return "fixed-lastread";
     case FindingCode::kDroppedTrailingBytes: return "dropped-trailing-bytes";
     case FindingCode::kFixAbandoned: return "fix-abandoned";
+    case FindingCode::kUserCrcNotKept: return "user-crc-not-kept";
+    case FindingCode::kHeaderGap: return "header-gap";
+    case FindingCode::kAreaBusy: return "area-busy";
+    case FindingCode::kAreaChanged: return "area-changed";
   }
   return "unknown";
 }
@@ -491,6 +495,43 @@ Finding DroppedTrailingBytes(const std::string& fileName, std::uint64_t at, std:
 Finding FixAbandoned(const std::string& area, const std::string& reason) {
   return Make(FindingCode::kFixAbandoned, Severity::kError,
               {FormatMessage("Fix of %s abandoned: %s", area.c_str(), reason.c_str())});
+}
+
+Finding UserCrcNotKept(const std::string& areaName, std::uint32_t records, std::uint32_t userCrc) {
+  Finding finding = Make(FindingCode::kUserCrcNotKept, Severity::kNotice,
+                         {FormatMessage("The writer of %s does not keep UserCRC in .JDX (%lu records)",
+                                        areaName.c_str(), U(records))});
+  finding.values = {{"records", records}, {"userCrc", userCrc}};
+  return finding;
+}
+
+Finding HeaderGap(std::uint64_t at, std::uint64_t bytes, std::uint32_t headers) {
+  Finding finding =
+      Make(FindingCode::kHeaderGap, Severity::kNotice,
+           {FormatMessage("A gap of %lu bytes at offset %lu between headers; past it, at offset %lu,", U(bytes), U(at),
+                          U(at + bytes)),
+            FormatMessage("the header chain goes on with %lu headers.", U(headers))});
+  finding.values = {{"at", at}, {"bytes", bytes}, {"nextOffset", at + bytes}, {"headers", headers}};
+  return finding;
+}
+
+Finding AreaBusy(const std::string& areaName, long long holderPid) {
+  std::string line =
+      holderPid > 0
+          ? FormatMessage("%s is being written (locked by process %lu), passed over", areaName.c_str(),
+                          U(static_cast<std::uint64_t>(holderPid)))
+          : FormatMessage("%s is being written (locked by another process), passed over", areaName.c_str());
+  Finding finding = Make(FindingCode::kAreaBusy, Severity::kNotice, {std::move(line)});
+  finding.values = {{"pid", static_cast<std::uint64_t>(holderPid > 0 ? holderPid : 0)}};
+  return finding;
+}
+
+Finding AreaChanged(const std::string& areaName, std::uint32_t checks) {
+  Finding finding =
+      Make(FindingCode::kAreaChanged, Severity::kNotice,
+           {FormatMessage("%s changed while it was checked, passed over", areaName.c_str())});
+  finding.values = {{"checks", checks}};
+  return finding;
 }
 
 }  // namespace findings

@@ -58,6 +58,11 @@ enum class FindingCode {
   kFixedLastread,
   kDroppedTrailingBytes,
   kFixAbandoned,            // an error: the area is left as it was
+  kUserCrcNotKept,          // notice: every UserCRC holds one wrong value (a writer's habit)
+  kHeaderGap,               // notice: bytes between two headers, and the headers after them
+  // Areas that were not checked.
+  kAreaBusy,                // notice: a writer held JAM's lock for longer than the wait
+  kAreaChanged,             // notice: the files kept changing while they were checked
 };
 
 // An error adds one to the area's error count (a summary finding as many as
@@ -169,6 +174,18 @@ Finding FixedLastread(std::uint32_t records, std::uint64_t highest);
 // `fileName` is the file as it was opened; `at` where the dropped bytes begin.
 Finding DroppedTrailingBytes(const std::string& fileName, std::uint64_t at, std::uint64_t bytes);
 Finding FixAbandoned(const std::string& area, const std::string& reason);
+// Every index record tested holds `userCrc` and none is right: the writer
+// does not keep the field. `records` is how many were tested.
+Finding UserCrcNotKept(const std::string& areaName, std::uint32_t records, std::uint32_t userCrc);
+// `bytes` bytes at `at` where the next header should start; the next whole
+// header was found at `at` + `bytes`, and `headers` headers from there on.
+Finding HeaderGap(std::uint64_t at, std::uint64_t bytes, std::uint32_t headers);
+
+// Areas passed over. `holderPid` 0: the system did not say who holds the
+// lock.
+Finding AreaBusy(const std::string& areaName, long long holderPid);
+// `checks` is how many checks were made, each with changes under it.
+Finding AreaChanged(const std::string& areaName, std::uint32_t checks);
 
 }  // namespace findings
 

@@ -12,6 +12,7 @@ namespace quarvel {
 struct JamFixedHeader {
   std::uint8_t bytes[kFixedHeaderSize] = {};
   bool HasValidSignature() const { return IsJamSignature(bytes + kFixedSignatureOffset); }
+  std::uint32_t ModCounter() const { return DecodeFixed32(bytes + kFixedModCounterOffset); }
   std::uint32_t ActiveMsgs() const { return DecodeFixed32(bytes + kFixedActiveMsgsOffset); }
   std::uint32_t BaseMsgNum() const { return DecodeFixed32(bytes + kFixedBaseMsgNumOffset); }
 };
