@@ -105,7 +105,8 @@ class AreaScan {
 
 // Reports each earlier active header with the same number, oldest first, as
 // the plain pass over all earlier headers would; one error each.
-// Inlined into both scans, as the one scan there was inlined it.
+// Inlined into both scans: it runs for every active header, where a call
+// would cost more than the lookup that usually finds nothing.
 [[gnu::always_inline]] inline void AreaScan::ReportDuplicates(ActiveHeaders& active, const JamMessageHeader& header, std::uint32_t offset,
                                 std::uint32_t earlier, ScanProgress& progress) {
   if (earlier == MsgNumIndex::kNone) return;

@@ -39,9 +39,9 @@ class DeepStreamPool;
 
 // Memory that the checks of a run's areas share: the chunk buffer, the index
 // window's block and the tables of active headers keep their size from one
-// area to the next. Releasing and taking them again for every area made the
-// heap shrink and grow by some 200 KiB each time, and the page faults of that
-// cost a sixth of a run over many areas. The deep check's helper threads and
+// area to the next: released and taken again for every area, they would
+// make the heap shrink and grow by some 200 KiB each time, and the page
+// faults of that cost a sixth of a run over many areas. The deep check's helper threads and
 // buffers are kept the same way, and joined when the scratch goes.
 class CheckScratch {
  public:

@@ -31,8 +31,12 @@ void DeepCheck::CrcTally::Add(std::uint32_t offset, std::uint32_t value, std::ui
 }
 
 DeepCheck::DeepCheck(const JamFixedHeader& fixed, DeepArea area, CheckReporter& reporter, ScanProgress& progress)
-    : DeepCheck(fixed, std::move(area), reporter, progress, *new Memory) {
-  ownMemory_.reset(&memory_);
+    : DeepCheck(fixed, std::move(area), reporter, progress, std::make_unique<Memory>()) {}
+
+DeepCheck::DeepCheck(const JamFixedHeader& fixed, DeepArea area, CheckReporter& reporter, ScanProgress& progress,
+                     std::unique_ptr<Memory> own)
+    : DeepCheck(fixed, std::move(area), reporter, progress, *own) {
+  ownMemory_ = std::move(own);
 }
 
 DeepCheck::DeepCheck(const JamFixedHeader& fixed, DeepArea area, CheckReporter& reporter, ScanProgress& progress,

@@ -92,6 +92,10 @@ class DeepCheck {
     void Add(std::uint32_t offset, std::uint32_t value, std::uint32_t expected);
   };
 
+  // The check with tables of its own, `own`, which it keeps.
+  DeepCheck(const JamFixedHeader& fixed, DeepArea area, CheckReporter& reporter, ScanProgress& progress,
+            std::unique_ptr<Memory> own);
+
   const JamFixedHeader& fixed_;
   DeepArea area_;
   CheckReporter& reporter_;

@@ -1,8 +1,8 @@
 // A fixture for tests that run parts of the checker in-process, reporting
 // to a collecting presenter instead of the run's screen and log: every
-// shown message and every finding collected, fatal stops turned into a C++
-// exception the test can catch, its own run totals, and a private temporary
-// directory.
+// shown message and every finding collected, an area's fatal stop (the
+// status its check returns) turned into a C++ exception the test can
+// catch, its own run totals, and a private temporary directory.
 #ifndef QUARVEL_TESTS_SUPPORT_CHECK_FIXTURE_H_
 #define QUARVEL_TESTS_SUPPORT_CHECK_FIXTURE_H_
 
@@ -19,7 +19,8 @@
 
 namespace quarvel::testing {
 
-// Thrown in place of ending the process with exit code 254.
+// Thrown by CheckArea for a check that ends in a fatal stop: `text` is the
+// stop's message, as the run would show it before ending the run.
 struct FatalStopped {
   std::string text;
 };
