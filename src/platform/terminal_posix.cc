@@ -12,6 +12,10 @@ namespace quarvel::platform {
 
 namespace {
 
+// The one mutable global of the program, and it must be one: a signal
+// handler is called with the signal number alone, so what it writes has to
+// be where it can find it without being handed anything. It is set before
+// the handler is installed and never changed while one can run.
 const char* resetBytes = nullptr;
 
 void OnFatalSignal(int signal) {

@@ -56,6 +56,9 @@ const Console& TheConsole() {
   return console;
 }
 
+// Global for the same reason as on POSIX: the console calls its handler with
+// the event alone, so what it writes has to be where it can find it. Set
+// before the handler is installed and never changed while one can run.
 const char* resetBytes = nullptr;
 
 // Runs on a thread of its own when the console sends an event.
