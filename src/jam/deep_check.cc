@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "jam/lastread_check.h"
+#include "jam/reply_links.h"
 
 namespace quarvel {
 
@@ -50,7 +51,11 @@ DeepCheck::DeepCheck(const JamFixedHeader& fixed, DeepArea area, CheckReporter& 
       msgNums_(memory.msgNums),
       recipientCrcs_(memory.recipientCrcs),
       kinds_(memory.kinds),
-      recordsSeen_(memory.recordsSeen) {
+      recordsSeen_(memory.recordsSeen),
+      storedMsgIdCrcs_(memory.msgIdCrcs),
+      replyLinks_(memory.replyLinks) {
+  storedMsgIdCrcs_.clear();
+  replyLinks_.clear();
   offsets_.clear();
   msgNums_.clear();
   recipientCrcs_.clear();
@@ -120,6 +125,11 @@ void DeepCheck::CheckHeader(const JamMessageHeader& header, std::uint32_t offset
     recordsSeen_.push_back(record);
     if (kind == Kind::kActiveWithCrc) CheckUserCrc(record, offset, ownRecord->UserCrc(), recipientCrc);
   }
+  if (!header.IsDeleted()) {
+    const std::uint32_t replyTo = DecodeFixed32(header.bytes + kHeaderReplyToOffset);
+    if (replyTo != 0) replyLinks_.push_back(ReplyLink{offset, msgNum, replyTo, header.ReplyCrc()});
+  }
+  storedMsgIdCrcs_.push_back(header.MsgIdCrc());
   offsets_.push_back(offset);
   msgNums_.push_back(msgNum);
   recipientCrcs_.push_back(recipientCrc);
@@ -188,6 +198,29 @@ void DeepCheck::CheckIndexRecords(platform::FileHandle jhr, platform::FileHandle
   }
 }
 
+// A ReplyTo names a message by number: it must be a header walked, and that
+// header's MSGIDcrc the CRC the reply keeps of its REPLY kludge.
+void DeepCheck::CheckReplyLinks() {
+  if (replyLinks_.empty()) return;
+  ReplyLinkTable table;
+  for (std::size_t i = 0; i < msgNums_.size(); ++i) table.Add(msgNums_[i], storedMsgIdCrcs_[i]);
+  std::vector<std::uint32_t> wrong;
+  const ReplyLink* first = nullptr;
+  for (const ReplyLink& link : replyLinks_) {
+    if (table.Holds(link.replyTo, link.replyCrc)) continue;
+    if (first == nullptr) first = &link;
+    wrong.push_back(link.msgNum);
+  }
+  if (first != nullptr) Report(findings::ReplyLinkMismatch(std::move(wrong), first->offset, first->replyTo));
+}
+
+void DeepCheck::CheckHighwater() {
+  const std::int64_t highest = std::max<std::int64_t>(
+      static_cast<std::int64_t>(fixed_.BaseMsgNum()) + area_.indexRecords - 1, 0);
+  const std::uint32_t highwater = DecodeFixed32(fixed_.bytes + kFixedHighwaterOffset);
+  if (highwater > highest) Report(findings::HighwaterAboveHighest(highwater, static_cast<std::uint64_t>(highest)));
+}
+
 void DeepCheck::Finish(platform::FileHandle jhr, platform::FileHandle jdx) {
   if (!area_.jdtFound) Report(findings::MissingTexts(area_.jdtName));
   CheckIndexRecords(jhr, jdx);
@@ -209,6 +242,8 @@ void DeepCheck::Finish(platform::FileHandle jhr, platform::FileHandle jdx) {
     Report(findings::ReplyCrcMismatch(replyCrcs_.headers, replyCrcs_.firstOffset, replyCrcs_.firstValue,
                                       replyCrcs_.firstExpected));
   }
+  CheckReplyLinks();
+  CheckHighwater();
   // The highest number the index covers, in 64 bits; a lastread of 0 (nothing
   // read yet) is never above it.
   std::int64_t highest = static_cast<std::int64_t>(fixed_.BaseMsgNum()) + area_.indexRecords - 1;

@@ -6,9 +6,11 @@
 //
 // Tested are active headers, as in the standard check; of a deleted header
 // only whether its SubfieldLen reaches past the end of .JHR, which is where
-// the header chain breaks. Two fields Husky uses legitimately are never a
-// finding: the dword at .JHR offset 24 (in the reserved part of the fixed
-// header) and bit 800h of Attribute2.
+// the header chain breaks. Two fields Husky uses are looked at only as far
+// as they can be wrong: the highwater dword at .JHR offset 24 (in the
+// reserved part of the fixed header) must not lie above the highest message
+// number, since hpt exports only the messages above it; bit 800h of
+// Attribute2 is never a finding.
 #ifndef QUARVEL_JAM_DEEP_CHECK_H_
 #define QUARVEL_JAM_DEEP_CHECK_H_
 
@@ -73,6 +75,15 @@ class DeepCheck {
   void CheckIndexRecord(platform::FileHandle jhr, std::uint32_t record, const JamIndexRecord& entry);
   void CheckUserCrc(std::uint32_t record, std::uint32_t offset, std::uint32_t userCrc, std::uint32_t expected);
 
+  // The active headers with a ReplyTo, tested in Finish against the
+  // headers walked (jam/reply_links.h).
+  struct ReplyLink {
+    std::uint32_t offset;
+    std::uint32_t msgNum;
+    std::uint32_t replyTo;
+    std::uint32_t replyCrc;
+  };
+
   // How far the walk holds: what a header that was walked says of itself.
   enum class Kind : std::uint8_t {
     kDeleted,
@@ -117,6 +128,12 @@ class DeepCheck {
   // The index records the scan found pointing back at their active header,
   // mostly in rising order (in memory_).
   std::vector<std::uint32_t>& recordsSeen_;
+  // The MSGIDcrc of each header walked, beside msgNums_ (in memory_).
+  std::vector<std::uint32_t>& storedMsgIdCrcs_;
+  std::vector<ReplyLink>& replyLinks_;
+
+  void CheckReplyLinks();
+  void CheckHighwater();
 
   CrcTally msgIdCrcs_;
   CrcTally replyCrcs_;
@@ -136,6 +153,8 @@ struct DeepCheck::Memory {
   std::vector<Kind> kinds;
   std::vector<std::uint32_t> recordsSeen;
   std::vector<std::uint8_t> indexBlock;
+  std::vector<std::uint32_t> msgIdCrcs;
+  std::vector<ReplyLink> replyLinks;
 };
 
 }  // namespace quarvel

@@ -122,7 +122,7 @@ const DeepCase kCases[] = {
        b.Add(husky);
      },
      [](const std::string& base, const Offsets&) {
-       PatchFile(base + ".JHR", [](Bytes& jhr) { PutFixed32At(jhr, 24, 0xC7); });  // Husky's highwater mark
+       PatchFile(base + ".JHR", [](Bytes& jhr) { PutFixed32At(jhr, 24, 4); });  // Husky's highwater mark: the highest
        ASSERT_TRUE(WriteBytes(base + ".JLR", Concat({Lastread(JamCrc32("anna berg"), 1, 4, 4),
                                                      Lastread(0xFFFFFFFFu, 0xFFFFFFFFu, 99, 99)})));
      },
@@ -380,6 +380,49 @@ const DeepCase kCases[] = {
                        "but the highest message number is 3!"};
      },
      {0, 3, 3, 0}},
+    {"ReplyToNamingAnotherMessageOrNoneIsAnErrorForEachReply",
+     [](JamBaseBuilder& b) {
+       auto msg = [](std::uint32_t n, const std::string& replyTo, bool deleted = false) {
+         MessageSpec m;
+         m.msgNum = n;
+         m.deleted = deleted;
+         AppendSubfield(m.subfields, kSubfieldReceiverName, "All");
+         AppendSubfield(m.subfields, kSubfieldMsgId, "2:5020/1042 0000000" + std::to_string(n));
+         if (!replyTo.empty()) AppendSubfield(m.subfields, kSubfieldReplyId, replyTo);
+         SetCrcsFromSubfields(m);
+         return m;
+       };
+       b.Add(msg(1, "")).Add(msg(2, ""));
+       b.Add(msg(3, "2:5020/1042 00000001"));        // ReplyTo #2: the wrong message
+       b.Add(msg(4, "2:5020/1042 00000001"));        // ReplyTo #1: right
+       b.Add(msg(5, "2:5020/1042 00000001"));        // ReplyTo #42: no message
+       MessageSpec unset = msg(6, "");
+       b.Add(unset);                                  // ReplyTo #2 without a REPLY: holds
+       b.Add(msg(7, "", true));                       // deleted: a message still
+       b.Add(msg(8, "2:5020/1042 00000007"));        // ReplyTo #7: right
+       b.Add(msg(9, "2:5020/1042 00000001", true));  // deleted, ReplyTo #2: not tested
+     },
+     [](const std::string& base, const Offsets& o) {
+       PatchFile(base + ".JHR", [&](Bytes& jhr) {
+         for (auto [header, replyTo] : {std::pair{2, 2u}, {3, 1u}, {4, 42u}, {5, 2u}, {7, 7u}, {8, 2u}}) {
+           PutFixed32At(jhr, o[header] + 24, replyTo);
+         }
+       });
+     },
+     [](const std::string&, const Offsets& o) {
+       return Messages{"Headers whose ReplyTo names the wrong message: 2, the first",
+                       "msgnum #3 at offset " + N(o[2]) + ", whose ReplyTo is #2!"};
+     },
+     {2, 9, 7, 2}},
+    {"HighwaterAboveTheHighestNumberIsAnError",
+     [](JamBaseBuilder& b) { Letters(b, 3); },
+     [](const std::string& base, const Offsets&) {
+       PatchFile(base + ".JHR", [](Bytes& jhr) { PutFixed32At(jhr, 24, 0xFFFFFEEAu); });  // hptutil pack's wrap
+     },
+     [](const std::string&, const Offsets&) {
+       return Messages{"The highwater mark at .JHR offset 24 is 4294967018,", "but the highest message number is 3!"};
+     },
+     {1, 3, 3, 0}},
     {"LastreadFileIsFoundInAnyLetterCase",
      [](JamBaseBuilder& b) { Letters(b, 1); },
      [](const std::string& base, const Offsets&) { ASSERT_TRUE(WriteBytes(base + ".jlr", Bytes(5, 0))); },
