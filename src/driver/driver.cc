@@ -1,5 +1,6 @@
 #include "driver/driver.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <optional>
@@ -46,10 +47,48 @@ std::optional<std::string> EnvironmentVariable(const std::string& name) {
   return std::string(value);
 }
 
+// Stands between the area readers and the run's output: counts the areas
+// each source passes over because they are not JAM, among those the --area
+// patterns select, and hands everything else on.
+class SourceTally : public SourceReporter {
+ public:
+  SourceTally(RunOutput& output, const AreaSelection& selection) : output_(output), selection_(selection) {}
+
+  void Message(std::string_view text) override { output_.Message(text); }
+  void Problem(std::string_view text) override { output_.Problem(text); }
+  void AreaPassedOver(SkippedType type, std::string_view tag) override {
+    if (selection_.Selects(tag)) skipped_.Add(type);
+  }
+
+  // Of the areas from `start` on (those the source just read added), keeps
+  // the ones that are selected and checked; the others are removed, and
+  // those that are selected but not JAM counted.
+  void SortAreas(AreaList& areas, std::size_t start) {
+    selection_.Apply(areas, start);
+    // Squish bases are not checked yet: they are passed over, and said so.
+    auto squish = [](const AreaEntry& entry) { return entry.format == AreaFormat::kSquish; };
+    auto from = areas.begin() + static_cast<std::ptrdiff_t>(start);
+    skipped_.Add(SkippedType::kSquish, static_cast<std::uint32_t>(std::count_if(from, areas.end(), squish)));
+    areas.erase(std::remove_if(from, areas.end(), squish), areas.end());
+  }
+
+  // Tells what `source`, the one chosen last, passed over, and starts the
+  // count of the next source.
+  void SourceDone(const AreaSource& source) {
+    output_.AreasPassedOver(source, skipped_);
+    skipped_ = SkippedAreas{};
+  }
+
+ private:
+  RunOutput& output_;
+  const AreaSelection& selection_;
+  SkippedAreas skipped_;
+};
+
 // Fills `areas` with the selected areas of the first of the three
 // configuration files that can be opened. Returns the fatal stop that ends
 // the run, if any.
-Status ReadConfigurationFiles(AreaList& areas, const AreaSelection& selection, RunOutput& output) {
+Status ReadConfigurationFiles(AreaList& areas, SourceTally& tally, RunOutput& output) {
   using Reader = ReadOutcome (*)(AreaList&, const std::string&, SourceReporter&);
   struct ConfigSource {
     const char* kind;
@@ -64,21 +103,24 @@ Status ReadConfigurationFiles(AreaList& areas, const AreaSelection& selection, R
   for (const ConfigSource& source : kSources) {
     // Named as the platform finds it, so the report names the file read.
     std::string fileName = platform::ResolveNameCase(source.fileName);
-    ReadOutcome outcome = source.read(areas, source.fileName, output);
+    ReadOutcome outcome = source.read(areas, source.fileName, tally);
     if (!outcome.opened) continue;
-    output.SourceChosen(AreaSource{source.kind, fileName});
+    AreaSource chosen{source.kind, fileName};
+    output.SourceChosen(chosen);
+    tally.SortAreas(areas, 0);
+    tally.SourceDone(chosen);
     if (!outcome.status.ok()) return outcome.status;
-    selection.Apply(areas);
     if (areas.empty()) return fatal_stops::NoJamAreas();
     return Status::Ok();
   }
   return fatal_stops::NoAreaSource();
 }
 
-// Appends the areas of one source named on the command line. A source that
-// cannot be opened stops the run.
+// Appends the areas of one source named on the command line and returns it
+// as it was read (nothing for a base path). A source that cannot be opened
+// stops the run.
 Status ReadSource(const SourceArgument& source, std::optional<AreaFormat> format, AreaList& areas,
-                  RunOutput& output) {
+                  SourceTally& output, std::optional<AreaSource>* chosen) {
   using Kind = SourceArgument::Kind;
   if (source.kind == Kind::kBasePath) {
     AddBasePathArgument(areas, source.value.value_or(""), format);
@@ -118,7 +160,7 @@ Status ReadSource(const SourceArgument& source, std::optional<AreaFormat> format
       break;
   }
   if (!outcome.opened) return fatal_stops::CannotOpenSource(name);
-  output.SourceChosen(AreaSource{kind, source.kind == Kind::kScan ? name : platform::ResolveNameCase(name)});
+  chosen->emplace(AreaSource{kind, source.kind == Kind::kScan ? name : platform::ResolveNameCase(name)});
   return outcome.status;
 }
 
@@ -128,19 +170,25 @@ Status ReadSource(const SourceArgument& source, std::optional<AreaFormat> format
 // stop that ends the run, if any.
 Status BuildAreaList(const CommandLine& commandLine, AreaList& areas, RunOutput& output) {
   AreaSelection selection(commandLine.areaPatterns);
-  if (commandLine.sources.empty()) return ReadConfigurationFiles(areas, selection, output);
+  SourceTally tally(output, selection);
+  if (commandLine.sources.empty()) return ReadConfigurationFiles(areas, tally, output);
+  const AreaSource commandLineSource{"command-line", ""};
   bool afterBasePath = false;
   for (const SourceArgument& source : commandLine.sources) {
     bool basePath = source.kind == SourceArgument::Kind::kBasePath;
     // Base paths next to each other are one source, the command line.
-    if (basePath && !afterBasePath) output.SourceChosen(AreaSource{"command-line", ""});
+    if (afterBasePath && !basePath) tally.SourceDone(commandLineSource);
+    if (basePath && !afterBasePath) output.SourceChosen(commandLineSource);
     afterBasePath = basePath;
-    Status status = ReadSource(source, commandLine.format, areas, output);
+    std::size_t start = areas.size();
+    std::optional<AreaSource> chosen;
+    Status status = ReadSource(source, commandLine.format, areas, tally, &chosen);
+    if (chosen) output.SourceChosen(*chosen);
+    tally.SortAreas(areas, start);
+    if (chosen) tally.SourceDone(*chosen);
     if (!status.ok()) return status;
   }
-  // Squish bases are not checked yet: they are passed over as before.
-  std::erase_if(areas, [](const AreaEntry& entry) { return entry.format != AreaFormat::kJam; });
-  selection.Apply(areas);
+  if (afterBasePath) tally.SourceDone(commandLineSource);
   if (areas.empty()) return fatal_stops::NoJamAreas();
   return Status::Ok();
 }

@@ -4,6 +4,8 @@
 
 namespace quarvel {
 
+bool LeavesAreaUnchecked(FindingCode code) { return code == FindingCode::kCannotOpen; }
+
 const char* FindingCodeName(FindingCode code) {
   switch (code) {
     case FindingCode::kCannotOpen: return "cannot-open";

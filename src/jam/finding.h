@@ -70,6 +70,11 @@ enum class FindingCode {
 // counts nothing.
 enum class Severity { kError, kNotice };
 
+// Whether a finding of `code` means that its area was not checked at all (its
+// files could not be opened): a quiet run names such areas even when
+// nothing else is wrong.
+bool LeavesAreaUnchecked(FindingCode code);
+
 // The code as the report spells it, such as "duplicate-msgnum".
 const char* FindingCodeName(FindingCode code);
 const char* SeverityName(Severity severity);

@@ -1,5 +1,7 @@
 #include "present/line_printer.h"
 
+#include <utility>
+
 #include "present/labels.h"
 #include "util/format.h"
 
@@ -21,19 +23,36 @@ void LinePrinter::Show(std::string_view text) {
   }
 }
 
+void LinePrinter::ShowNotChecked(std::string_view text) {
+  if (!quiet_) {
+    sink_.Line(text);
+  } else if (inArea_) {
+    area_.emplace_back(text);
+    areaNotChecked_ = true;
+  } else {
+    held_.push_back({std::string(text), true});
+  }
+}
+
 void LinePrinter::AreaStarted(const AreaEntry&, std::string_view heading) {
   inArea_ = true;
   areaHasFindings_ = false;
+  areaNotChecked_ = false;
   area_.clear();
   Show(heading);
 }
 
-void LinePrinter::Found(const Finding&) { areaHasFindings_ = true; }
+void LinePrinter::Found(const Finding& finding) {
+  areaHasFindings_ = true;
+  if (LeavesAreaUnchecked(finding.code)) areaNotChecked_ = true;
+}
 
 void LinePrinter::AreaFinished(const AreaEntry&, const AreaResult& result, const RunTotals&) {
   // The area a fatal stop interrupted stays open: the stop's message joins it.
   if (!result.status.ok()) return;
-  if (areaHasFindings_) held_.insert(held_.end(), area_.begin(), area_.end());
+  if (areaHasFindings_) {
+    for (std::string& line : area_) held_.push_back({std::move(line), areaNotChecked_});
+  }
   area_.clear();
   inArea_ = false;
 }
@@ -46,8 +65,12 @@ void LinePrinter::RunEnded(const RunEnd& end) {
     }
     return;
   }
-  if (!end.fatal && end.totals.errorsFound == 0) return;
-  for (const std::string& line : held_) sink_.Line(line);
+  // With nothing wrong, only what was not checked is printed.
+  bool everything = end.fatal || end.totals.errorsFound != 0;
+  for (const HeldLine& line : held_) {
+    if (everything || line.notChecked) sink_.Line(line.text);
+  }
+  if (!everything) return;
   if (end.fatal) {
     if (inArea_) {
       for (const std::string& line : area_) sink_.Line(line);  // the stop's message last

@@ -1,9 +1,12 @@
 // Line mode: each message one plain line on a line sink, and a finished
 // run closes with the six totals. Quiet (for cron, which mails any output):
-// nothing when the run is clean; otherwise, at its end, only the areas with
-// findings (their "Now working on" line and their findings) and the totals.
-// A fatal stop is always printed, after the areas with findings before it
-// and the lines of the area it stopped in.
+// at the end of the run, what was not checked, always: the lines about the
+// sources that could not be understood or passed areas over, and each area
+// that could not be opened (its "Now working on" line and its findings).
+// When errors were found, every area with findings and the totals as well,
+// all in the order they came. Nothing when all is well. A fatal stop is
+// always printed, after the lines held before it and the lines of the area
+// it stopped in.
 #ifndef QUARVEL_PRESENT_LINE_PRINTER_H_
 #define QUARVEL_PRESENT_LINE_PRINTER_H_
 
@@ -21,6 +24,7 @@ class LinePrinter : public Presenter {
   LinePrinter(LineSink& sink, bool quiet) : sink_(sink), quiet_(quiet) {}
 
   void Show(std::string_view text) override;
+  void ShowNotChecked(std::string_view text) override;
   void AreaStarted(const AreaEntry& area, std::string_view heading) override;
   void Found(const Finding& finding) override;
   void AreaFinished(const AreaEntry& area, const AreaResult& result, const RunTotals& totals) override;
@@ -31,10 +35,15 @@ class LinePrinter : public Presenter {
   bool quiet_;
   // Quiet: the lines of the area being checked, and of the areas with
   // findings before it.
+  struct HeldLine {
+    std::string text;
+    bool notChecked;  // about something the run could not check
+  };
   bool inArea_ = false;
   bool areaHasFindings_ = false;
+  bool areaNotChecked_ = false;
   std::vector<std::string> area_;
-  std::vector<std::string> held_;
+  std::vector<HeldLine> held_;
 };
 
 // The six closing lines of a finished run, "Headers scanned : N" first.

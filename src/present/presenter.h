@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "sources/area_list.h"
+#include "sources/skipped_areas.h"
 #include "present/run_totals.h"
 #include "jam/area_result.h"
 #include "jam/check_reporter.h"
@@ -41,9 +42,20 @@ class Presenter {
   // One message: a progress line, one line of a finding, a fatal stop.
   virtual void Show(std::string_view text) = 0;
 
+  // A message about what the run could not read or check: a line of a
+  // source that could not be understood, the areas a source passed over.
+  // Shown like any message, and also by a quiet run.
+  virtual void ShowNotChecked(std::string_view text) { Show(text); }
+
   // Areas of the run come from `source`: once per source read, in the order
   // they are read, each before the areas it lists are checked.
   virtual void SourceChosen(const AreaSource& source) { (void)source; }
+
+  // The areas of the source chosen last that are not JAM and are not
+  // checked; it comes once per source, after SourceChosen, also when
+  // nothing was passed over. The line that says so follows through
+  // ShowNotChecked when there were any.
+  virtual void AreasPassedOver(const SkippedAreas& skipped) { (void)skipped; }
 
   // An area's check begins; `heading` ("Now working on: TAG") is its first
   // message.

@@ -16,6 +16,13 @@ using Json = nlohmann::ordered_json;
 
 namespace {
 
+// The areas a source passed over, by type: {"squish": 12, "msg": 3}.
+Json SkippedAreasJson(const SkippedAreas& skipped) {
+  Json json = Json::object();
+  for (std::size_t i = 0; i < kSkippedTypeCount; ++i) json[kSkippedTypeNames[i].report] = skipped.counts[i];
+  return json;
+}
+
 constexpr const char* kReportFormat = "quarvel-report/1";
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
@@ -144,6 +151,13 @@ void ReportWriter::SourceChosen(const AreaSource& source) {
   json["file"] = source.file.empty() ? Json(nullptr) : Json(ReportText(source.file));
   if (document_->sources.empty()) document_->source = json;
   document_->sources.push_back(std::move(json));
+}
+
+void ReportWriter::AreasPassedOver(const SkippedAreas& skipped) {
+  // A source that passed nothing over says nothing about it.
+  if (document_->sources.empty() || skipped.total() == 0) return;
+  document_->sources.back()["skippedAreas"] = SkippedAreasJson(skipped);
+  if (document_->sources.size() == 1) document_->source = document_->sources.back();
 }
 
 void ReportWriter::AreaStarted(const AreaEntry&, std::string_view) { document_->findings = Json::array(); }

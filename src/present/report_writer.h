@@ -31,6 +31,7 @@ class ReportWriter : public Presenter {
 
   void Show(std::string_view) override {}
   void SourceChosen(const AreaSource& source) override;
+  void AreasPassedOver(const SkippedAreas& skipped) override;
   void AreaStarted(const AreaEntry& area, std::string_view heading) override;
   void Found(const Finding& finding) override;
   void AreaFinished(const AreaEntry& area, const AreaResult& result, const RunTotals& totals) override;

@@ -1,5 +1,7 @@
 #include "present/run_output.h"
 
+#include <string>
+
 namespace quarvel {
 
 void RunOutput::Add(Presenter* presenter, bool followsProgress) {
@@ -13,6 +15,16 @@ void RunOutput::Show(std::string_view text) {
 
 void RunOutput::SourceChosen(const AreaSource& source) {
   for (Presenter* presenter : presenters_) presenter->SourceChosen(source);
+}
+
+void RunOutput::AreasPassedOver(const AreaSource& source, const SkippedAreas& skipped) {
+  for (Presenter* presenter : presenters_) presenter->AreasPassedOver(skipped);
+  std::string line = SkippedAreasLine(source.file, skipped);
+  if (!line.empty()) Problem(line);
+}
+
+void RunOutput::Problem(std::string_view text) {
+  for (Presenter* presenter : presenters_) presenter->ShowNotChecked(text);
 }
 
 void RunOutput::AreaStarted(const AreaEntry& area, std::string_view heading) {

@@ -21,12 +21,16 @@ class RunOutput : public CheckReporter, public SourceReporter {
 
   void Show(std::string_view text);
   void SourceChosen(const AreaSource& source);
+  // The areas `source` (the one chosen last) passed over; the line about
+  // them is shown when there were any.
+  void AreasPassedOver(const AreaSource& source, const SkippedAreas& skipped);
   void AreaStarted(const AreaEntry& area, std::string_view heading);
   void AreaFinished(const AreaEntry& area, const AreaResult& result, const RunTotals& totals);
   void RunEnded(const RunEnd& end);
 
   // SourceReporter
   void Message(std::string_view text) override { Show(text); }
+  void Problem(std::string_view text) override;
 
   // CheckReporter: a finding goes to every presenter as data, then its lines
   // are shown one by one.

@@ -51,9 +51,11 @@ bool AreaSelection::Selects(std::string_view tag) const {
   return std::none_of(excluding_.begin(), excluding_.end(), matches);
 }
 
-void AreaSelection::Apply(AreaList& areas) const {
+void AreaSelection::Apply(AreaList& areas, std::size_t start) const {
   if (including_.empty() && excluding_.empty()) return;
-  std::erase_if(areas, [this](const AreaEntry& entry) { return !Selects(entry.tag); });
+  auto from = areas.begin() + static_cast<std::ptrdiff_t>(std::min(start, areas.size()));
+  areas.erase(std::remove_if(from, areas.end(), [this](const AreaEntry& entry) { return !Selects(entry.tag); }),
+              areas.end());
 }
 
 }  // namespace quarvel

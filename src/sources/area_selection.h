@@ -25,9 +25,9 @@ class AreaSelection {
 
   bool Selects(std::string_view tag) const;
 
-  // Removes the entries of `areas` that are not selected, keeping the order
-  // of the others.
-  void Apply(AreaList& areas) const;
+  // Removes the entries of `areas` from `start` on that are not selected,
+  // keeping the order of the others.
+  void Apply(AreaList& areas, std::size_t start = 0) const;
 
  private:
   std::vector<std::string> including_;

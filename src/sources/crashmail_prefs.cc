@@ -64,7 +64,7 @@ ReadOutcome ReadCrashMailPrefs(AreaList& list, const std::string& fileName, Sour
   std::vector<std::string_view> lines = TextLines(text);
   for (std::size_t number = 1; number <= lines.size(); ++number) {
     std::string_view line = lines[number - 1];
-    auto message = [&](const std::string& what) { reporter.Message(LineMessage(fileName, number, what)); };
+    auto message = [&](const std::string& what) { reporter.Problem(LineMessage(fileName, number, what)); };
     std::size_t pos = 0;
     std::string keyword;
     if (!NextWord(line, &pos, &keyword) || keyword.empty() || keyword[0] == ';') continue;
@@ -92,8 +92,11 @@ ReadOutcome ReadCrashMailPrefs(AreaList& list, const std::string& fileName, Sour
       message(keyword + " " + tag + " without a base path, line passed over");
       continue;
     }
-    if (!jam) continue;
     if (echo && (EqualsIgnoringCase(tag, "BAD") || IsTemplateTag(tag))) continue;
+    if (!jam) {
+      reporter.AreaPassedOver(SkippedType::kMsg, tag);
+      continue;
+    }
     AddArea(list, tag, path);
   }
   return outcome;

@@ -97,7 +97,7 @@ ReadOutcome ScanForJamBases(AreaList& list, const std::string& directory, Direct
     pending.pop_back();
     std::string name = dir.path.substr(0, dir.path.size() - 1);
     if (!lister.List(name, &entries, &error)) {
-      reporter.Message("Can't read directory " + name + " (" + error + "), passed over");
+      reporter.Problem("Can't read directory " + name + " (" + error + "), passed over");
       continue;
     }
     take(dir);

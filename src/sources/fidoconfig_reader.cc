@@ -212,7 +212,7 @@ class FidoconfigReader {
   };
 
   void Message(const Place& place, std::string_view what) {
-    reporter_.Message(LineMessage(place.file, place.line, what));
+    reporter_.Problem(LineMessage(place.file, place.line, what));
   }
 
   // A name that two spellings of one file share, so that a second include of
@@ -764,6 +764,7 @@ class FidoconfigReader {
     }
     if (!ReadOptions(place, words, kind, /*defaults=*/false)) return;
     bool taken = !kind.passthrough && kind.type != BaseType::kMsg;
+    if (!kind.passthrough && kind.type == BaseType::kMsg) reporter_.AreaPassedOver(SkippedType::kMsg, tag);
     if (slot == Slot::kBad || slot == Slot::kDupe) {
       std::optional<std::size_t>& kept = slot == Slot::kBad ? badIndex_ : dupeIndex_;
       std::optional<std::size_t>& other = slot == Slot::kBad ? dupeIndex_ : badIndex_;

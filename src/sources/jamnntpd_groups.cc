@@ -64,7 +64,7 @@ ReadOutcome ReadJamNntpdGroups(AreaList& list, const std::string& fileName, Sour
     std::size_t pos = 0;
     if (!NextWord(line, &pos, &tag) || !NextWord(line, &pos, &group) || !NextWord(line, &pos, &aka) ||
         !NextWord(line, &pos, &path)) {
-      reporter.Message(LineMessage(fileName, number, "a group needs TAG GROUP AKA JAMPATH, line passed over"));
+      reporter.Problem(LineMessage(fileName, number, "a group needs TAG GROUP AKA JAMPATH, line passed over"));
       continue;
     }
     if (!tag.empty() && (tag[0] == '!' || tag[0] == '$')) tag.erase(0, 1);

@@ -16,7 +16,7 @@ bool ReadTextFile(const std::string& fileName, std::string* text, SourceReporter
   for (;;) {
     std::size_t used = text->size();
     if (used >= kTextFileLimit) {
-      reporter.Message(fileName + ": only the first " + std::to_string(kTextFileLimit >> 20) + " MiB are read");
+      reporter.Problem(fileName + ": only the first " + std::to_string(kTextFileLimit >> 20) + " MiB are read");
       break;
     }
     std::size_t want = std::min(kBlock, kTextFileLimit - used);
@@ -24,7 +24,7 @@ bool ReadTextFile(const std::string& fileName, std::string* text, SourceReporter
     long long got = platform::ReadFile(file, text->data() + used, want);
     if (got < 0) {
       text->resize(used);
-      reporter.Message(fileName + ": read error, the rest of the file is passed over");
+      reporter.Problem(fileName + ": read error, the rest of the file is passed over");
       break;
     }
     text->resize(used + static_cast<std::size_t>(got));

@@ -129,7 +129,9 @@ TEST_F(AreaSourcesTest, ScanChecksEveryBaseUnderTheDirectorySortedAndSkipsLinked
   fs::create_directory_symlink(dir_.File("msg"), dir_.File("msg/again"));
   Run run = RunIn({"--scan=msg"});
   EXPECT_EQ(run.exitCode, 1);
-  const std::vector<std::string> expected = {"Scanning msg for JAM bases..", "Now working on: Alpha",
+  // The Squish base is no JAM base: passed over, and said so.
+  const std::vector<std::string> expected = {"Scanning msg for JAM bases..",
+                                             "msg: 1 Squish area passed over, not JAM", "Now working on: Alpha",
                                              "Now working on: echo/broken", "Now working on: echo/mixed",
                                              "Now working on: zeta"};
   EXPECT_EQ(SourceLines(run.out), expected);
@@ -191,6 +193,7 @@ TEST_F(AreaSourcesTest, FidoconfigFromTheEnvironmentWithARelativeInclude) {
   const std::vector<std::string> expected = {
       "Reading fidoconfig etc/config..",
       "etc/config:7: EchoArea RELATIVE without a base path (one with / or \\), line passed over",
+      "etc/config: 1 Squish area passed over, not JAM",  // SQUISH.AREA
       "Now working on: NETMAIL", "Now working on: FIDO.TEST", "Now working on: BROKEN"};
   Run run = RunIn({"--fidoconfig"}, {{"FIDOCONFIG", "etc/config"}});
   EXPECT_EQ(SourceLines(run.out), expected);
@@ -220,7 +223,9 @@ TEST_F(AreaSourcesTest, CrashMailPrefsFromItsDefaultPlaces) {
   EXPECT_EQ(run.exitCode, 0);
   const std::vector<std::string> expected = {
       "Reading CrashMail prefs crashmail.prefs..",
-      "crashmail.prefs:5: NETMAIL NETMAIL cannot be pass-through, line passed over", "Now working on: ALPHA"};
+      "crashmail.prefs:5: NETMAIL NETMAIL cannot be pass-through, line passed over",
+      "crashmail.prefs: 1 *.MSG area passed over, not JAM",  // MSGAREA; BAD is never checked
+      "Now working on: ALPHA"};
   EXPECT_EQ(SourceLines(run.out), expected);
   EXPECT_EQ(SourceLines(run.log), expected);
   Run fromVariable = RunIn({"--crashmail-prefs"}, {{"CMCONFIGFILE", "other.prefs"}});
@@ -318,8 +323,13 @@ TEST_F(AreaSourcesTest, SourcesWithoutJamAreasAreFatalAsBefore) {
   ASSERT_TRUE(fs::create_directory(dir_.File("empty")));
   Run run = RunIn({"--crashmail-prefs=cm.prefs", "--fidoconfig=config", "--scan=empty"});
   EXPECT_EQ(run.exitCode, 254);
-  const std::vector<std::string> expected = {"Reading CrashMail prefs cm.prefs..", "Reading fidoconfig config..",
-                                             "Scanning empty for JAM bases..", "No JAM areas found.."};
+  // Each source says what it passed over, so the stop is no riddle.
+  const std::vector<std::string> expected = {"Reading CrashMail prefs cm.prefs..",
+                                             "cm.prefs: 1 *.MSG area passed over, not JAM",
+                                             "Reading fidoconfig config..",
+                                             "config: 1 Squish area passed over, not JAM",
+                                             "Scanning empty for JAM bases..",
+                                             "No JAM areas found.."};
   EXPECT_EQ(SourceLines(run.out), expected);
   EXPECT_EQ(run.log, expected);
 }
