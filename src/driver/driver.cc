@@ -289,6 +289,8 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
   end.endTime = platform::NowSeconds();
   if (!status.ok()) {
     output.Show(status.message());
+    // The stop names the option that lifts it, on a line of its own.
+    if (status.code() == StatusCode::kMessageLimit) output.Show(fatal_stops::MessageLimitHint());
     end.fatal = status.message();
     end.exitCode = kExitFatal;
   } else {

@@ -17,9 +17,11 @@ Status CannotOpenSource(const std::string& name) {
 Status AreaFileHeaderUnreadable() { return Status::Stop(StatusCode::kReadError, "Error reading AREAFILE header"); }
 
 Status TooManyMessages(std::uint32_t limit) {
-  return Status::Stop(StatusCode::kFatalStop, FormatMessage("Cannot handle areas with more than %lu messages!",
-                                                            static_cast<unsigned long>(limit)));
+  return Status::Stop(StatusCode::kMessageLimit, FormatMessage("Cannot handle areas with more than %lu messages!",
+                                                               static_cast<unsigned long>(limit)));
 }
+
+const char* MessageLimitHint() { return "Give --max-messages=N to raise the limit, 0 for none."; }
 
 Status CheckOutOfMemory() { return Status::Stop(StatusCode::kOutOfMemory, "Out of memory!"); }
 

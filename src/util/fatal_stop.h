@@ -22,6 +22,8 @@ Status CannotOpenSource(const std::string& name);
 Status AreaFileHeaderUnreadable();
 // An area holds more active messages than `limit`.
 Status TooManyMessages(std::uint32_t limit);
+// The line shown after the stop of TooManyMessages: how to lift the limit.
+const char* MessageLimitHint();
 // The heap ran out while an area's tables grew.
 Status CheckOutOfMemory();
 // The buffer that holds a chunk of .JHR cannot be had.

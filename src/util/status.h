@@ -12,7 +12,8 @@ namespace quarvel {
 
 enum class StatusCode {
   kOk,
-  kFatalStop,    // a rule of the run stops it: nothing to check, a limit met
+  kFatalStop,    // a rule of the run stops it: nothing to check
+  kMessageLimit, // an area holds more active messages than the run allows
   kOutOfMemory,  // the heap could not give what the work needed
   kReadError,    // a file that was open could not be read
   kCannotOpen,   // a file the run needs could not be opened

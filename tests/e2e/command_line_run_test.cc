@@ -136,8 +136,9 @@ TEST_F(CommandLineRunTest, MessageLimitAsTwoArguments) {
   WriteArea("area", 6);
   ProgramResult result = Run({"--plain", "--max-messages", "5", "area"});
   EXPECT_EQ(result.exitCode, 254);
-  ASSERT_GE(Lines(result.out).size(), 2u);
-  EXPECT_EQ(Lines(result.out)[1], "Cannot handle areas with more than 5 messages!");
+  // The stop as it always read, then the option that lifts it.
+  EXPECT_EQ(Lines(result.out), (Lines_{"Now working on: area", "Cannot handle areas with more than 5 messages!",
+                                        "Give --max-messages=N to raise the limit, 0 for none."}));
   EXPECT_EQ(Run({"--plain", "--max-messages", "6", "area"}).exitCode, 0);
 }
 

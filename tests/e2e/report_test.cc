@@ -306,7 +306,8 @@ TEST_F(QuietTest, FatalStopsAlwaysPrint) {
                                       "this number was also found in header at offset 1289!",
                                       "Warning! Found active message header with MsgNum #101 at",
                                       "Offset 1842, but the equivalent .JDX entry .HdrOffset set to: 1289",
-                                      "Cannot handle areas with more than 3 messages!"}));
+                                      "Cannot handle areas with more than 3 messages!",
+                                      "Give --max-messages=N to raise the limit, 0 for none."}));
 }
 
 }  // namespace

@@ -419,8 +419,9 @@ TEST_F(LogSafetyTest, EveryLineShownBeforeAFatalStopIsLogged) {
   ASSERT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 254);
   std::vector<std::string> shown = Lines(run.out);
-  ASSERT_GE(shown.size(), 4u);
-  EXPECT_EQ(shown.back(), "Cannot handle areas with more than 4 messages!");
+  ASSERT_GE(shown.size(), 5u);
+  EXPECT_EQ(shown[shown.size() - 2], "Cannot handle areas with more than 4 messages!");
+  EXPECT_EQ(shown.back(), "Give --max-messages=N to raise the limit, 0 for none.");
   std::vector<std::string> expected = {"Begin, QUARVEL"};
   expected.insert(expected.end(), shown.begin(), shown.end());
   EXPECT_EQ(LogTexts(ReadFileText(cwd + "/QUARVEL.LOG")), expected);

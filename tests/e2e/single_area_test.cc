@@ -184,7 +184,8 @@ TEST_F(SingleAreaRunTest, TooManyMessagesStopsWithoutRunTimeOrEndLine) {
   ASSERT_TRUE(builder.WriteTo(dir_.File("area")));
   ProgramResult result = Run({"--plain", "--max-messages=20", "area"});
   EXPECT_EQ(result.exitCode, 254);
-  Lines_ expected = {"Now working on: area", "Cannot handle areas with more than 20 messages!"};
+  Lines_ expected = {"Now working on: area", "Cannot handle areas with more than 20 messages!",
+                     "Give --max-messages=N to raise the limit, 0 for none."};
   EXPECT_EQ(Lines(result.out), expected);
   expected.insert(expected.begin(), "Begin, QUARVEL");
   EXPECT_EQ(LogTexts(Log()), expected);

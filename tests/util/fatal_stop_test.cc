@@ -44,9 +44,9 @@ TEST(FatalStopTest, EachStopHasItsKindAndMessage) {
        "Can't open 50%s.cfg!"},
       {"areafile header", fatal_stops::AreaFileHeaderUnreadable(), StatusCode::kReadError,
        "Error reading AREAFILE header"},
-      {"limit", fatal_stops::TooManyMessages(16000), StatusCode::kFatalStop,
+      {"limit", fatal_stops::TooManyMessages(16000), StatusCode::kMessageLimit,
        "Cannot handle areas with more than 16000 messages!"},
-      {"limit, largest", fatal_stops::TooManyMessages(4294967295u), StatusCode::kFatalStop,
+      {"limit, largest", fatal_stops::TooManyMessages(4294967295u), StatusCode::kMessageLimit,
        "Cannot handle areas with more than 4294967295 messages!"},
       {"check out of memory", fatal_stops::CheckOutOfMemory(), StatusCode::kOutOfMemory, "Out of memory!"},
       {"buffer out of memory", fatal_stops::HeaderBufferOutOfMemory(), StatusCode::kOutOfMemory,
@@ -62,4 +62,8 @@ TEST(FatalStopTest, EachStopHasItsKindAndMessage) {
 }
 
 }  // namespace
+TEST(FatalStopTest, TheMessageLimitNamesItsOption) {
+  EXPECT_EQ(std::string(fatal_stops::MessageLimitHint()), "Give --max-messages=N to raise the limit, 0 for none.");
+}
+
 }  // namespace quarvel
