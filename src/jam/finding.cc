@@ -4,7 +4,9 @@
 
 namespace quarvel {
 
-bool LeavesAreaUnchecked(FindingCode code) { return code == FindingCode::kCannotOpen; }
+bool LeavesAreaUnchecked(FindingCode code) {
+  return code == FindingCode::kCannotOpen || code == FindingCode::kAreaBusy || code == FindingCode::kAreaChanged;
+}
 
 const char* FindingCodeName(FindingCode code) {
   switch (code) {

@@ -71,8 +71,8 @@ enum class FindingCode {
 enum class Severity { kError, kNotice };
 
 // Whether a finding of `code` means that its area was not checked at all (its
-// files could not be opened): a quiet run names such areas even when
-// nothing else is wrong.
+// files could not be opened, a writer held them locked, they kept changing):
+// a quiet run names such areas even when nothing else is wrong.
 bool LeavesAreaUnchecked(FindingCode code);
 
 // The code as the report spells it, such as "duplicate-msgnum".

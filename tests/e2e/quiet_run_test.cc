@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "jam_writer/jam_base_builder.h"
+#include "support/host.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -162,6 +163,21 @@ TEST_F(QuietRunTest, AreasLeftOutByTagAreNotCounted) {
   EXPECT_EQ(Lines(quiet.out), Lines_{"config: 1 Squish area passed over, not JAM"});
   ProgramResult none = Run({"--quiet", "--fidoconfig=config", "--area=keep"});
   EXPECT_EQ(none.out, "");
+}
+
+// An area a writer holds locked past the wait is passed over with its
+// notice, which a quiet run prints; the exit code stays 0.
+TEST_F(QuietRunTest, AnAreaBeingWrittenIsPrinted) {
+  MakeBase("msg/busy");
+  MakeBase("msg/clean");
+  HeldFile writer(dir_.File("msg/busy.JHR"), Hold::kWritingLocked);
+  ASSERT_TRUE(writer.held());
+  ProgramResult quiet = Run({"--quiet", "--wait=0", "msg/clean", "msg/busy"});
+  EXPECT_EQ(quiet.exitCode, 0);
+  Lines_ lines = Lines(quiet.out);
+  ASSERT_EQ(lines.size(), 2u) << quiet.out;
+  EXPECT_EQ(lines[0], "Now working on: msg/busy");
+  EXPECT_EQ(lines[1].rfind("msg/busy is being written (locked by ", 0), 0u) << lines[1];
 }
 
 }  // namespace
