@@ -15,6 +15,7 @@
 #include "fuzz_support.h"
 #include "jam/area_check.h"
 #include "jam/jam_format.h"
+#include "jam/recorded_check.h"
 
 using namespace quarvel;
 
@@ -85,11 +86,10 @@ class HashingReporter : public CheckReporter {
   static std::uint64_t Mix(std::uint64_t h, std::uint64_t value) { return (h ^ value) * 0x100000001b3ull; }
 };
 
-AreaResult Check(const std::string& base, bool deep, int helpers, HashingReporter& reporter) {
+AreaResult Check(const std::string& base, bool deep, CheckReporter& reporter) {
   CheckOptions options;
   options.messageLimit = kFuzzMessageLimit;
   options.deep = deep;
-  options.deepHelpers = helpers;
   fuzz::NewHandles handles;
   AreaResult result = CheckArea(base, options, reporter);
   handles.AbortIfLeft();
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::WriteWholeFile(base + ".JLR", parts.jdt, std::min<std::size_t>(parts.jdtSize, 32 * 16 + 15));
 
   HashingReporter reporter;
-  AreaResult result = Check(base, false, 0, reporter);
+  AreaResult result = Check(base, false, reporter);
 
   if (!result.status.ok()) {
     // Reading a regular file cannot fail here, and memory is plenty: the one
@@ -126,10 +126,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // The deep check ends the same way, counts the same headers and leaves
   // every standard finding as it was, in its order; every error it adds is
-  // one its findings stand for. With helper threads it says the same as
-  // without.
+  // one its findings stand for. Recorded and replayed, as an area checked
+  // ahead of its turn is, it says the same as told there and then.
   HashingReporter deep;
-  AreaResult deepResult = Check(base, true, 0, deep);
+  AreaResult deepResult = Check(base, true, deep);
   if (deepResult.status.message() != result.status.message()) std::abort();
   if (deepResult.counts.scanned != result.counts.scanned || deepResult.counts.active != result.counts.active ||
       deepResult.counts.deleted != result.counts.deleted) {
@@ -137,8 +137,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (deep.standard != reporter.all) std::abort();
   if (deepResult.counts.errors != deep.errors) std::abort();
-  HashingReporter threaded;
-  AreaResult threadedResult = Check(base, true, 2, threaded);
-  if (threaded.all != deep.all || threadedResult.counts.errors != deepResult.counts.errors) std::abort();
+  RecordedCheck record(SIZE_MAX);
+  AreaResult recordedResult = Check(base, true, record);
+  HashingReporter replayed;
+  record.Replay(replayed);
+  if (replayed.all != deep.all || recordedResult.counts.errors != deepResult.counts.errors) std::abort();
   return 0;
 }

@@ -24,7 +24,6 @@
 #include "jam/area_check.h"
 #include "jam/check_ahead.h"
 #include "jam/standing_check.h"
-#include "jam/deep_header_stream.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/system.h"
@@ -261,10 +260,9 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
       basePaths.push_back(entry.path);
       tags.push_back(entry.tag);
     }
+    // One area is checked on this thread alone.
     if (basePaths.size() > 1) {
-      ahead.emplace(std::move(basePaths), options, DefaultDeepHelpers(), CheckAheadLimits(), std::move(tags));
-      // The threads are the areas' then, not those of one area's headers.
-      if (ahead->helpers() > 0) options.deepHelpers = 0;
+      ahead.emplace(std::move(basePaths), options, DefaultAheadHelpers(), CheckAheadLimits(), std::move(tags));
     }
   }
   for (std::size_t index = 0; status.ok() && index < areas.size(); ++index) {

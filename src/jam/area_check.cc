@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <new>
 #include <optional>
-#include <type_traits>
 #include <vector>
 
 #include "jam/deep_check.h"
-#include "jam/deep_header_stream.h"
 #include "jam/header_stream.h"
 #include "jam/index_window.h"
 #include "jam/jam_format.h"
@@ -26,9 +24,48 @@ struct CheckScratch::Buffers {
   DeepCheck::Memory deep;
 };
 
-CheckScratch::CheckScratch()
-    : buffers_(std::make_unique<Buffers>()), deepPool_(std::make_unique<DeepStreamPool>()) {}
+CheckScratch::CheckScratch() : buffers_(std::make_unique<Buffers>()) {}
 CheckScratch::~CheckScratch() = default;
+
+namespace {
+
+template <class T>
+std::size_t Held(const std::vector<T>& table) {
+  return table.capacity() * sizeof(T);
+}
+
+}  // namespace
+
+std::size_t CheckScratch::HeldBytes() const {
+  const Buffers& b = *buffers_;
+  const DeepCheck::Memory& d = b.deep;
+  return Held(b.chunk) + Held(b.indexBlock) + Held(b.offsets) + b.numbers.HeldBytes() + Held(d.offsets) +
+         Held(d.msgNums) + Held(d.recipientCrcs) + Held(d.kinds) + Held(d.recordsSeen) + Held(d.indexBlock);
+}
+
+void CheckScratch::Release() { buffers_ = std::make_unique<Buffers>(); }
+
+std::size_t EstimatedCheckBytes(long long jhrBytes, bool deep) {
+  // The chunk, the index window's block, the deep check's block of index
+  // records, and room for what the tables start with.
+  constexpr std::size_t kBuffers = 256u << 10;
+  // Per header, grown to twice the bytes each table uses: the offsets of
+  // the active headers (4) and the earlier position with the same number
+  // (4) twice over, the direct table of numbers (4, made to size), and the
+  // hash of other numbers: at most half full, and while it doubles the old
+  // slots beside the new, six 8-byte slots a number at the peak.
+  constexpr std::size_t kStandardPerHeader = 2 * (4 + 4) + 4 + 6 * 8;
+  // The deep check's tables of headers walked (offset, number, recipient
+  // CRC, kind: 13), of the records seen in the scan (4) and of the records
+  // with a wrong UserCRC (two a header at the most: 8), twice over.
+  constexpr std::size_t kDeepPerHeader = 2 * (13 + 4 + 8);
+  const std::uint64_t headers =
+      jhrBytes > static_cast<long long>(kFixedHeaderSize)
+          ? static_cast<std::uint64_t>(jhrBytes - static_cast<long long>(kFixedHeaderSize)) / kMessageHeaderSize + 1
+          : 1;
+  const std::uint64_t perHeader = kStandardPerHeader + (deep ? kDeepPerHeader : 0);
+  return static_cast<std::size_t>(std::min<std::uint64_t>(kBuffers + headers * perHeader, SIZE_MAX));
+}
 
 namespace {
 
@@ -65,7 +102,7 @@ class ActiveHeaders {
 class AreaScan {
  public:
   // `deep`, when given, makes the deep tests of each header; the scan then
-  // runs on a DeepHeaderStream.
+  // runs on a stream that takes the subfields apart.
   AreaScan(const CheckOptions& options, CheckReporter& reporter, CheckScratch::Buffers& buffers,
            const JamFixedHeader& fixed, platform::FileHandle jdx, std::uint32_t jdtSize, std::uint32_t indexRecords,
            DeepCheck* deep)
@@ -79,11 +116,11 @@ class AreaScan {
         deep_(deep),
         window_(reporter, buffers.indexBlock) {}
 
-  // Walks every header of `stream` (a HeaderStream, or a DeepHeaderStream
-  // for the deep check) over `jhr`; returns a fatal status when the run must
-  // stop.
-  template <class Stream>
-  Status Run(Stream& stream, platform::FileHandle jhr, ScanProgress& progress);
+  // Walks every header of `stream` over `jhr` (with the deep tests when
+  // kDeep: the stream then examines the subfields); returns a fatal status
+  // when the run must stop.
+  template <bool kDeep>
+  Status Run(HeaderStream& stream, platform::FileHandle jhr, ScanProgress& progress);
 
  private:
   void Report(const Finding& finding, ScanProgress& progress) { ReportFinding(reporter_, progress, finding); }
@@ -164,10 +201,9 @@ std::size_t DirectRange(platform::FileHandle jhr, std::uint32_t indexRecords) {
   return std::min({static_cast<std::size_t>(indexRecords), fit, kLargestDirectRange});
 }
 
-template <class Stream>
-Status AreaScan::Run(Stream& stream, platform::FileHandle jhr, ScanProgress& progress) {
-  // The standard scan is compiled apart from the deep one: it pays nothing for it.
-  constexpr bool kDeep = std::is_same_v<Stream, DeepHeaderStream>;
+// The standard scan is compiled apart from the deep one: it pays nothing for it.
+template <bool kDeep>
+Status AreaScan::Run(HeaderStream& stream, platform::FileHandle jhr, ScanProgress& progress) {
   ActiveHeaders active(buffers_, fixed_.BaseMsgNum(), DirectRange(jhr, indexRecords_));
   JamMessageHeader header;
   while (std::uint32_t offset = stream.Next(&header)) {
@@ -251,12 +287,11 @@ Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, long 
   {
     AreaScan scan(options, reporter, scratch.buffers(), fixed, jdx, jdtSize, indexRecords, deep ? &*deep : nullptr);
     if (deep) {
-      int helpers = options.deepHelpers >= 0 ? options.deepHelpers : DefaultDeepHelpers();
-      DeepHeaderStream stream(jhr, reporter, helpers, scratch.deepPool());
-      status = scan.Run(stream, jhr, progress);
+      HeaderStream stream(jhr, reporter, scratch.buffers().chunk, HeaderStream::Subfields::kExamined);
+      status = scan.Run<true>(stream, jhr, progress);
     } else {
       HeaderStream stream(jhr, reporter, scratch.buffers().chunk);
-      status = scan.Run(stream, jhr, progress);
+      status = scan.Run<false>(stream, jhr, progress);
     }
   }
   if (!status.ok()) return status;

@@ -5,6 +5,7 @@
 #ifndef QUARVEL_JAM_AREA_CHECK_H_
 #define QUARVEL_JAM_AREA_CHECK_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,23 +27,17 @@ struct CheckOptions {
   // after the standard ones of each header and of the area, which stay the
   // same with it as without it.
   bool deep = false;
-  // Threads the deep check may use besides the caller's (DeepHeaderStream);
-  // -1: as many as the CPUs allow (DefaultDeepHelpers).
-  int deepHelpers = -1;
   // How long a writer's lock on .JHR is waited for (StandingCheck); 0: not.
   unsigned waitSeconds = 30;
   // The area as the notices that name it say (the tag); empty: its base path.
   std::string areaName;
 };
 
-class DeepStreamPool;
-
 // Memory that the checks of a run's areas share: the chunk buffer, the index
 // window's block and the tables of active headers keep their size from one
 // area to the next: released and taken again for every area, they would
 // make the heap shrink and grow by some 200 KiB each time, and the page
-// faults of that cost a sixth of a run over many areas. The deep check's helper threads and
-// buffers are kept the same way, and joined when the scratch goes.
+// faults of that cost a sixth of a run over many areas.
 class CheckScratch {
  public:
   CheckScratch();
@@ -52,11 +47,14 @@ class CheckScratch {
 
   struct Buffers;
   Buffers& buffers() { return *buffers_; }
-  DeepStreamPool& deepPool() { return *deepPool_; }
+
+  // The bytes its tables and buffers hold now.
+  std::size_t HeldBytes() const;
+  // Gives all of it back to the heap: the next check starts small again.
+  void Release();
 
  private:
   std::unique_ptr<Buffers> buffers_;
-  std::unique_ptr<DeepStreamPool> deepPool_;
 };
 
 // Checks the area whose files are basePath + ".JHR", ".JDX" and ".JDT" (and
@@ -72,6 +70,14 @@ AreaResult CheckArea(const std::string& basePath, const CheckOptions& options, C
 // stays open after the check): the one its caller holds JAM's lock on.
 AreaResult CheckArea(const std::string& basePath, platform::FileHandle jhr, const CheckOptions& options,
                      CheckReporter& reporter, CheckScratch* scratch);
+
+// The most memory the tables and buffers of one area's check can take in a
+// scratch when its .JHR is `jhrBytes` long (-1: missing), with or without the
+// deep check: every table counted for as many headers as the file could
+// hold, grown to twice what they use (the hash of numbers outside the
+// index's range at its peak, while it doubles). Findings are the
+// reporter's, not counted here.
+std::size_t EstimatedCheckBytes(long long jhrBytes, bool deep);
 
 }  // namespace quarvel
 

@@ -53,7 +53,7 @@ class DeepCheck {
   DeepCheck& operator=(const DeepCheck&) = delete;
 
   // The deep tests of a header with a valid signature at `offset`, whose
-  // subfields came to `subfields` (DeepHeaderStream), after its standard
+  // subfields came to `subfields` (HeaderStream's facts), after its standard
   // tests; the header joins the headers walked. Its findings: text range,
   // SubfieldLen past the end of .JHR, subfield chain, revision. The CRCs are
   // summed up for Finish. `ownRecord` is the header's index record when the

@@ -1,5 +1,6 @@
 #include "jam/header_stream.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -35,6 +36,56 @@ bool HeaderStream::ChunkHoldsHeader() {
   return false;
 }
 
+// Whether the header at nextPosition_, whose fixed part is in the buffer,
+// has subfields that go on past the end of a full chunk but would fit in
+// one: the deep check then reads the chunk again from the header, so that
+// the header lies in memory in one piece. A chunk read short is the end of
+// the file, which no second read makes longer.
+bool HeaderStream::RunsPastFullChunk() const {
+  if (chunkLength_ < kHeaderChunkSize) return false;
+  const std::uint8_t* fixed = buffer_.data() + nextPosition_;
+  if (!IsJamSignature(fixed)) return false;
+  const std::uint64_t headerBytes = kMessageHeaderSize + static_cast<std::uint64_t>(DecodeFixed32(fixed + kHeaderSubfieldLenOffset));
+  return headerBytes > chunkLength_ - nextPosition_ && headerBytes <= kHeaderChunkSize;
+}
+
+// The facts of the subfields of `header`, the one at nextPosition_, whose
+// fixed part is in the buffer. Subfields longer than a chunk are read on in
+// pieces through the buffer (the next header's chunk is read afresh after
+// them) until they end, or the file does. False when a read fails.
+bool HeaderStream::TakeSubfieldsApart(const JamMessageHeader& header) {
+  if (!header.HasValidSignature()) {
+    // The headers end at it: its subfields mean nothing.
+    facts_ = SubfieldFacts();
+    facts_.complete = false;
+    for (std::uint32_t& crc : facts_.crcs) crc = kJamCrcOfNothing;
+    return true;
+  }
+  const std::uint32_t length = header.SubfieldLen();
+  const std::size_t at = static_cast<std::size_t>(nextPosition_) + kMessageHeaderSize;
+  const std::size_t inChunk = chunkLength_ - at;
+  if (length <= inChunk || chunkLength_ < kHeaderChunkSize) {
+    facts_ = ExamineSubfields(buffer_.data() + at, length, std::min<std::uint64_t>(length, inChunk));
+    return true;
+  }
+  SubfieldChain chain;
+  chain.Begin(length);
+  chain.Feed(buffer_.data() + at, inChunk);
+  std::uint64_t left = length - inChunk;
+  std::uint64_t readAt = chunkStart_ + chunkLength_;
+  while (left != 0) {
+    long long n = platform::ReadFileAt(file_, readAt, buffer_.data(),
+                                       static_cast<std::size_t>(std::min<std::uint64_t>(left, kHeaderChunkSize)));
+    if (n < 0) return false;
+    if (n == 0) break;  // the file ends inside them
+    chain.Feed(buffer_.data(), static_cast<std::size_t>(n));
+    left -= static_cast<std::uint64_t>(n);
+    readAt += static_cast<std::uint64_t>(n);
+  }
+  facts_ = chain.Facts();
+  return true;
+}
+
 std::uint32_t HeaderStream::Next(JamMessageHeader* header) {
   if (!status_.ok()) return 0;
   if (idle_) {
@@ -61,8 +112,8 @@ std::uint32_t HeaderStream::Next(JamMessageHeader* header) {
     return 0;
   }
 
-  if (nextPosition_ + kMessageHeaderSize > chunkLength_) {
-    // The fixed part is not wholly in the buffer: the next chunk starts at it.
+  if (nextPosition_ + kMessageHeaderSize > chunkLength_ || (examine_ && nextPosition_ != 0 && RunsPastFullChunk())) {
+    // The header is not wholly in the buffer: the next chunk starts at it.
     chunkStart_ += nextPosition_;
     nextPosition_ = 0;
     if (chunkStart_ > kLastOffset) {
@@ -79,6 +130,8 @@ std::uint32_t HeaderStream::Next(JamMessageHeader* header) {
     return 0;
   }
   std::memcpy(header->bytes, buffer_.data() + nextPosition_, kMessageHeaderSize);
+  // A failed read stops the run before this header is looked at.
+  if (examine_ && !TakeSubfieldsApart(*header)) return Fail(fatal_stops::HeaderFileUnreadable());
   nextPosition_ += kMessageHeaderSize + static_cast<std::uint64_t>(header->SubfieldLen());
 
   if (nextPosition_ > chunkLength_) {

@@ -1,7 +1,10 @@
 // The message headers of one .JHR file, in file order, each with its offset.
-// The file is read in chunks; subfields are skipped without being read,
-// inside a chunk by moving on and beyond it by reading the next chunk from
-// the next header's offset. A stream belongs to the check of one area.
+// The file is read in chunks. The standard check skips the subfields without
+// reading them, inside a chunk by moving on and beyond it by reading the
+// next chunk from the next header's offset. The deep check has the stream
+// take the subfields of each header apart as well (SubfieldChain), from the
+// same chunks: one walk, one rule for where the headers end. A stream
+// belongs to the check of one area.
 #ifndef QUARVEL_JAM_HEADER_STREAM_H_
 #define QUARVEL_JAM_HEADER_STREAM_H_
 
@@ -10,27 +13,37 @@
 
 #include "jam/check_reporter.h"
 #include "jam/jam_records.h"
+#include "jam/subfield_chain.h"
 #include "platform/file.h"
 #include "util/status.h"
 
 namespace quarvel {
 
 // The chunk size decides nothing but speed: every header is delivered at the
-// same offset, and trailing data is found the same way, whatever it is. At
-// 64 KiB a check costs little more than reading the files; at 16000 bytes
-// (DOS's heap block) the number of reads alone added about a third.
+// same offset, with the same facts of its subfields, and trailing data is
+// found the same way, whatever it is. At 64 KiB a check costs little more
+// than reading the files; at 16000 bytes (DOS's heap block) the number of
+// reads alone added about a third.
 constexpr std::size_t kHeaderChunkSize = 65536;
 
 class HeaderStream {
  public:
+  // What the stream does with the subfields of each header.
+  enum class Subfields {
+    kSkipped,   // the standard check: never read unless they share a chunk
+    kExamined,  // the deep check: read, and taken apart into facts()
+  };
+
   // Reads `file`, which stays the caller's; the trailing-data notice goes to
   // `reporter`. The chunk buffer is `buffer` (resized as needed), which the
   // caller may keep for the next stream; both must outlive the stream.
-  HeaderStream(platform::FileHandle file, CheckReporter& reporter, std::vector<std::uint8_t>& buffer)
-      : file_(file), reporter_(reporter), buffer_(buffer) {}
+  HeaderStream(platform::FileHandle file, CheckReporter& reporter, std::vector<std::uint8_t>& buffer,
+               Subfields subfields = Subfields::kSkipped)
+      : file_(file), reporter_(reporter), buffer_(buffer), examine_(subfields == Subfields::kExamined) {}
   // A stream with a buffer of its own.
-  HeaderStream(platform::FileHandle file, CheckReporter& reporter)
-      : HeaderStream(file, reporter, ownBuffer_) {}
+  explicit HeaderStream(platform::FileHandle file, CheckReporter& reporter,
+                        Subfields subfields = Subfields::kSkipped)
+      : HeaderStream(file, reporter, ownBuffer_, subfields) {}
   HeaderStream(const HeaderStream&) = delete;
   HeaderStream& operator=(const HeaderStream&) = delete;
 
@@ -39,8 +52,15 @@ class HeaderStream {
   // call after the stream was idle the file position must be at the first
   // header. Reports "Possibly trailing data in Header file?" when 1 to 75
   // bytes stand where a header should start. A failed read or a chunk buffer
-  // that cannot be had returns 0 and leaves a fatal status().
+  // that cannot be had returns 0 and leaves a fatal status(); so does a
+  // failed read of the subfields of the header it would have returned.
   std::uint32_t Next(JamMessageHeader* header);
+
+  // With Subfields::kExamined: what the subfields of the header Next
+  // returned last came to, as far as the file holds them (a header without a
+  // JAM signature has none: the headers end at it). Valid until the next
+  // call.
+  const SubfieldFacts& facts() const { return facts_; }
 
   // Ok, or the fatal stop that ended the stream.
   const Status& status() const { return status_; }
@@ -51,6 +71,8 @@ class HeaderStream {
  private:
   bool ReadChunkAt(std::uint64_t offset);
   bool ChunkHoldsHeader();
+  bool RunsPastFullChunk() const;
+  bool TakeSubfieldsApart(const JamMessageHeader& header);
   std::uint32_t Fail(Status stop);
 
   platform::FileHandle file_;
@@ -58,6 +80,8 @@ class HeaderStream {
   Status status_;
   std::vector<std::uint8_t> ownBuffer_;
   std::vector<std::uint8_t>& buffer_;
+  const bool examine_;
+  SubfieldFacts facts_ = SubfieldFacts();
   // An idle stream sets itself up at the next call. Every chunk begins where
   // a header starts or is expected to start.
   bool idle_ = true;

@@ -4,6 +4,7 @@
 #ifndef QUARVEL_JAM_MSGNUM_INDEX_H_
 #define QUARVEL_JAM_MSGNUM_INDEX_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,12 @@ class MsgNumIndex {
 
   // Forgets every number but keeps the memory for the next area.
   void Reset();
+
+  // The bytes its tables hold.
+  std::size_t HeldBytes() const {
+    return direct_.capacity() * sizeof(std::uint32_t) + slots_.capacity() * sizeof(Slot) +
+           previous_.capacity() * sizeof(std::uint32_t);
+  }
 
   // Keeps the numbers `base` to `base` + `count` - 1 (the numbers the index
   // covers, where nearly every number of a sound base lies) in a plain table

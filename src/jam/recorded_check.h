@@ -30,6 +30,9 @@ class RecordedCheck : public CheckReporter {
 
   bool overflowed() const { return overflowed_; }
 
+  // About what the record holds in memory.
+  std::size_t bytes() const { return bytes_ + events_.capacity() * sizeof(Event); }
+
   // Tells every event recorded to `reporter`, in order, with the counters
   // as they stood at each; the progress handed to its ScanStarted lives
   // until its ScanEnded returns. Not for a record that overflowed.

@@ -249,12 +249,16 @@ TEST_P(AreaCheckTest, DeepCheckLeavesTheStandardFindingsAsTheyAre) {
   Messages expected = c.expected(offsets);
   for (std::string& text : expected) text = Expand(text, base);
 
-  for (int helpers : {0, 4}) {
-    SCOPED_TRACE("helpers " + std::to_string(helpers));
-    SetDeep(true, helpers);
+  for (bool ahead : {false, true}) {
+    SCOPED_TRACE(ahead ? "checked ahead" : "checked in its turn");
+    SetDeep(true);
     ClearMessages();
     RunTotals before = runTotals;
-    CheckArea(base);
+    if (ahead) {
+      CheckAreaAhead(base);
+    } else {
+      CheckArea(base);
+    }
     Messages standard;
     std::uint32_t deepErrors = 0;
     std::size_t lastStandard = 0, firstAreaDeep = findings().size();

@@ -440,11 +440,16 @@ class DeepCheckTest : public CheckFixture, public ::testing::WithParamInterface<
     RunTotals counts;
   };
 
-  Run Check(const std::string& base, bool deep, int helpers) {
-    SetDeep(deep, helpers);
+  // `ahead`: checked ahead on a helper thread and replayed.
+  Run Check(const std::string& base, bool deep, bool ahead) {
+    SetDeep(deep);
     ClearMessages();
     RunTotals before = runTotals;
-    CheckArea(base);
+    if (ahead) {
+      CheckAreaAhead(base);
+    } else {
+      CheckArea(base);
+    }
     Run run{messages(), findings(), {}};
     run.counts.errorsFound = runTotals.errorsFound - before.errorsFound;
     run.counts.headersScanned = runTotals.headersScanned - before.headersScanned;
@@ -464,9 +469,9 @@ TEST_P(DeepCheckTest, FindingsAndCounts) {
   if (c.damage) c.damage(base, offsets);
   if (HasFatalFailure()) return;
 
-  Run standard = Check(base, false, 0);
-  Run deep = Check(base, true, 0);
-  Run threaded = Check(base, true, 4);
+  Run standard = Check(base, false, false);
+  Run deep = Check(base, true, false);
+  Run threaded = Check(base, true, true);
 
   Messages expected = c.expected(base, offsets);
   for (std::string& text : expected) text = Expand(text, base);
@@ -509,7 +514,7 @@ TEST_F(DeepCheckRunTest, UserCrcSummaryListsEveryWrongRecordInIndexOrder) {
   }
   std::string base = dir_.File("area");
   ASSERT_TRUE(builder.WriteTo(base));
-  SetDeep(true, 0);
+  SetDeep(true);
   CheckArea(base);
   ASSERT_EQ(findings().size(), 1u);
   const Finding& summary = findings()[0];
@@ -523,8 +528,9 @@ TEST_F(DeepCheckRunTest, UserCrcSummaryListsEveryWrongRecordInIndexOrder) {
                                   "holds 000000AD where its recipient needs " + Hex(JamCrc32("All")) + "!"}));
 }
 
-// An area of many headers across many blocks of the deep header stream,
-// with a fault every so often: the same findings with and without helpers.
+// An area of many headers across many chunks of the header stream, with a
+// fault every so often: the same findings checked in its turn and checked
+// ahead on a helper thread.
 TEST_F(DeepCheckRunTest, LargeAreaGivesTheSameFindingsWithAndWithoutHelpers) {
   JamBaseBuilder builder;
   for (std::uint32_t n = 1; n <= 6000; ++n) {
@@ -538,14 +544,13 @@ TEST_F(DeepCheckRunTest, LargeAreaGivesTheSameFindingsWithAndWithoutHelpers) {
   }
   std::string base = dir_.File("big");
   ASSERT_TRUE(builder.WriteTo(base));
-  SetDeep(true, 0);
+  SetDeep(true);
   CheckArea(base);
   Messages inline_ = messages();
   std::uint32_t errors = runTotals.errorsFound;
   EXPECT_EQ(errors, 6u + 12u + 5u);  // revisions, stray bytes, UserCRCs
   ClearMessages();
-  SetDeep(true, 4);
-  CheckArea(base);
+  CheckAreaAhead(base);
   EXPECT_EQ(messages(), inline_);
   EXPECT_EQ(runTotals.errorsFound, 2 * errors);
 }

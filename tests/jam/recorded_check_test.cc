@@ -62,7 +62,6 @@ class RecordedCheckTest : public ::testing::Test {
   static CheckOptions Options(bool deep) {
     CheckOptions options;
     options.deep = deep;
-    options.deepHelpers = 0;
     options.messageLimit = kMessageLimit;
     return options;
   }

@@ -83,7 +83,6 @@ std::vector<std::string> DeepErrors(const std::string& base) {
   Collector collector;
   CheckOptions options;
   options.deep = true;
-  options.deepHelpers = 0;
   AreaResult result = CheckArea(base, options, collector);
   std::vector<std::string> errors;
   EXPECT_TRUE(result.status.ok());

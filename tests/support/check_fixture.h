@@ -53,11 +53,12 @@ class CheckFixture : public ::testing::Test {
   void CheckArea(const std::string& base);
 
   void SetMessageLimit(std::uint32_t limit) { options_.messageLimit = limit; }
-  // The deep check on or off, with `helpers` threads (-1: as the CPUs allow).
-  void SetDeep(bool deep, int helpers = -1) {
-    options_.deep = deep;
-    options_.deepHelpers = helpers;
-  }
+  // The deep check on or off.
+  void SetDeep(bool deep) { options_.deep = deep; }
+
+  // The same as CheckArea, with the check made ahead of its turn on a helper
+  // thread and replayed, as a run over many areas has it done.
+  void CheckAreaAhead(const std::string& base);
 
   // Shows `text` as a run shows any message.
   void ShowMessage(std::string_view text) { output_.Show(text); }
@@ -78,6 +79,10 @@ class CheckFixture : public ::testing::Test {
   RunTotals runTotals;
 
  private:
+  // What a run does with an area's result: a fatal stop shown and thrown,
+  // or the counts added and the area's end told.
+  void Finish(const std::string& base, const AreaResult& result);
+
   std::vector<std::string> messages_;
   std::vector<Finding> findings_;
   CheckOptions options_;

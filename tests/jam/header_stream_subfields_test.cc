@@ -1,5 +1,3 @@
-#include "jam/deep_header_stream.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,17 +7,19 @@
 #include <vector>
 
 #include "jam/header_stream.h"
+#include "jam/subfield_chain.h"
 #include "support/check_fixture.h"
 #include "jam_writer/jam_base_builder.h"
 
 namespace quarvel::testing {
 namespace {
 
-constexpr std::uint64_t kBlock = kDeepBlockSize;
+// The subfields are read from the stream's chunks: the edges that matter.
+constexpr std::uint64_t kBlock = kHeaderChunkSize;
 
 struct Walk {
   std::vector<std::uint32_t> offsets;
-  std::vector<SubfieldFacts> facts;  // deep stream only
+  std::vector<SubfieldFacts> facts;  // with the subfields examined only
   std::vector<std::string> messages;
   std::string fatal;
 };
@@ -35,10 +35,11 @@ bool SameFacts(const SubfieldFacts& a, const SubfieldFacts& b) {
   return true;
 }
 
-class DeepHeaderStreamTest : public CheckFixture {
+class HeaderStreamSubfieldsTest : public CheckFixture {
  protected:
-  // Both streams over the same file from offset 1024; the standard one stops
-  // after the first header without a signature, as the scan does.
+  // The stream over the file from offset 1024, skipping the subfields, as
+  // the standard check reads it; it stops after the first header without a
+  // signature, as the scan does.
   Walk Standard(const Bytes& jhr) {
     return Run(jhr, [&](platform::FileHandle file, Walk& walk) {
       HeaderStream stream(file, reporter());
@@ -50,17 +51,18 @@ class DeepHeaderStreamTest : public CheckFixture {
       walk.fatal = stream.status().message();
     });
   }
-  // With a pool the stream uses it; `stopAfter` headers, the walk is left
-  // there, as a fatal stop in the scan leaves it.
-  Walk Deep(const Bytes& jhr, int helpers, DeepStreamPool* pool = nullptr, std::size_t stopAfter = SIZE_MAX) {
+  // The stream examining the subfields, as the deep check reads the file;
+  // with `buffer` it reads into that one. After `stopAfter` headers the
+  // walk is left there, as a fatal stop in the scan leaves it.
+  Walk Deep(const Bytes& jhr, std::vector<std::uint8_t>* buffer = nullptr, std::size_t stopAfter = SIZE_MAX) {
     return Run(jhr, [&](platform::FileHandle file, Walk& walk) {
-      std::optional<DeepHeaderStream> own;
-      if (pool == nullptr) {
-        own.emplace(file, reporter(), helpers);
+      std::optional<HeaderStream> own;
+      if (buffer == nullptr) {
+        own.emplace(file, reporter(), HeaderStream::Subfields::kExamined);
       } else {
-        own.emplace(file, reporter(), helpers, *pool);
+        own.emplace(file, reporter(), *buffer, HeaderStream::Subfields::kExamined);
       }
-      DeepHeaderStream& stream = *own;
+      HeaderStream& stream = *own;
       JamMessageHeader header;
       while (std::uint32_t offset = stream.Next(&header)) {
         if (walk.offsets.size() == stopAfter) return;
@@ -70,7 +72,6 @@ class DeepHeaderStreamTest : public CheckFixture {
         if (!header.HasValidSignature()) break;
         walk.facts.push_back(stream.facts());
       }
-      EXPECT_EQ(stream.Next(&header), 0u);  // and it stays ended
       walk.fatal = stream.status().message();
     });
   }
@@ -90,26 +91,24 @@ class DeepHeaderStreamTest : public CheckFixture {
     return walk;
   }
 
-  // The deep stream, with every number of helpers, delivers what the
-  // standard one does, and the facts of each header are those of its bytes.
+  // Examining the subfields changes nothing of the walk: the same headers
+  // at the same offsets, the same notices and stops; and the facts of each
+  // header are those of its bytes, as far as the file holds them.
   void ExpectAgrees(const Bytes& jhr) {
     Walk standard = Standard(jhr);
-    for (int helpers : {0, 1, 4}) {
-      SCOPED_TRACE("helpers " + std::to_string(helpers));
-      Walk deep = Deep(jhr, helpers);
-      EXPECT_EQ(deep.offsets, standard.offsets);
-      EXPECT_EQ(deep.messages, standard.messages);
-      EXPECT_EQ(deep.fatal, standard.fatal);
-      for (std::size_t i = 0; i < deep.facts.size(); ++i) {
-        std::uint32_t offset = deep.offsets[i];
-        std::uint32_t subfieldLen = DecodeFixed32(jhr.data() + offset + 8);
-        std::uint64_t there = jhr.size() - offset - 76;
-        SubfieldFacts expected = ExamineSubfields(jhr.data() + offset + 76, subfieldLen, std::min<std::uint64_t>(there, subfieldLen));
-        EXPECT_TRUE(SameFacts(deep.facts[i], expected))
-            << "header at " << offset << ": fed " << deep.facts[i].bytesFed << "/" << expected.bytesFed << " complete "
-            << deep.facts[i].complete << "/" << expected.complete << " fault " << int(deep.facts[i].fault) << "/"
-            << int(expected.fault) << " crc " << deep.facts[i].crcs[0] << "/" << expected.crcs[0];
-      }
+    Walk deep = Deep(jhr);
+    EXPECT_EQ(deep.offsets, standard.offsets);
+    EXPECT_EQ(deep.messages, standard.messages);
+    EXPECT_EQ(deep.fatal, standard.fatal);
+    for (std::size_t i = 0; i < deep.facts.size(); ++i) {
+      std::uint32_t offset = deep.offsets[i];
+      std::uint32_t subfieldLen = DecodeFixed32(jhr.data() + offset + 8);
+      std::uint64_t there = jhr.size() - offset - 76;
+      SubfieldFacts expected = ExamineSubfields(jhr.data() + offset + 76, subfieldLen, std::min<std::uint64_t>(there, subfieldLen));
+      EXPECT_TRUE(SameFacts(deep.facts[i], expected))
+          << "header at " << offset << ": fed " << deep.facts[i].bytesFed << "/" << expected.bytesFed << " complete "
+          << deep.facts[i].complete << "/" << expected.complete << " fault " << int(deep.facts[i].fault) << "/"
+          << int(expected.fault) << " crc " << deep.facts[i].crcs[0] << "/" << expected.crcs[0];
     }
   }
 };
@@ -139,7 +138,7 @@ Bytes Headers(const std::vector<std::uint32_t>& lengths, std::uint32_t seed = 1)
   return jhr;
 }
 
-TEST_F(DeepHeaderStreamTest, SmallFilesAndTrailingBytes) {
+TEST_F(HeaderStreamSubfieldsTest, SmallFilesAndTrailingBytes) {
   ExpectAgrees(EncodeFixedHeader(1, 0));
   Bytes base = Headers({10, 60, 0});
   for (std::size_t extra = 0; extra <= 76; ++extra) {
@@ -152,7 +151,7 @@ TEST_F(DeepHeaderStreamTest, SmallFilesAndTrailingBytes) {
 
 // The second header starts `shift` bytes before the end of the first block,
 // so that its fixed part or its subfields run into the next block.
-TEST_F(DeepHeaderStreamTest, HeadersAroundTheBlockEdge) {
+TEST_F(HeaderStreamSubfieldsTest, HeadersAroundTheBlockEdge) {
   for (int shift : {-1, 0, 1, 2, 38, 75, 76, 77, 100, 300}) {
     SCOPED_TRACE(shift);
     std::uint32_t first = static_cast<std::uint32_t>(kBlock - 76 - shift);
@@ -164,32 +163,32 @@ TEST_F(DeepHeaderStreamTest, HeadersAroundTheBlockEdge) {
   }
 }
 
-TEST_F(DeepHeaderStreamTest, HeadersLongerThanABlockOrTwo) {
+TEST_F(HeaderStreamSubfieldsTest, HeadersLongerThanABlockOrTwo) {
   ExpectAgrees(Headers({static_cast<std::uint32_t>(kBlock + 5000), 100, static_cast<std::uint32_t>(3 * kBlock + 17), 60}));
   ExpectAgrees(Headers({50, static_cast<std::uint32_t>(2 * kBlock - 200), static_cast<std::uint32_t>(2 * kBlock), 80}));
 }
 
-TEST_F(DeepHeaderStreamTest, SubfieldLenPastTheEndEndsTheHeadersSilently) {
+TEST_F(HeaderStreamSubfieldsTest, SubfieldLenPastTheEndEndsTheHeadersSilently) {
   for (std::uint32_t subfieldLen : {5000u, static_cast<std::uint32_t>(3 * kBlock), 0xFFFFFF93u, 0xFFFFFFFFu}) {
     SCOPED_TRACE(subfieldLen);
     Bytes jhr = Headers({100, 100, 100});
     PutFixed32At(jhr, 1024 + 176 + 8, subfieldLen);  // the second header
     ExpectAgrees(jhr);
-    Walk deep = Deep(jhr, 0);
+    Walk deep = Deep(jhr);
     ASSERT_EQ(deep.facts.size(), 2u);
     EXPECT_FALSE(deep.facts[1].complete);
     EXPECT_EQ(deep.facts[1].bytesFed, 100u + 176u);  // the bytes after its fixed part
   }
 }
 
-TEST_F(DeepHeaderStreamTest, AHeaderWithoutSignatureEndsTheHeaders) {
+TEST_F(HeaderStreamSubfieldsTest, AHeaderWithoutSignatureEndsTheHeaders) {
   Bytes jhr = Headers({100, 100, 100, 100});
   SetByte(jhr, 1024 + 2 * 176 + 3, 'X');
   ExpectAgrees(jhr);
-  EXPECT_EQ(Deep(jhr, 4).offsets.size(), 3u);
+  EXPECT_EQ(Deep(jhr).offsets.size(), 3u);
 }
 
-TEST_F(DeepHeaderStreamTest, RandomLayoutsAgreeWithTheStandardStream) {
+TEST_F(HeaderStreamSubfieldsTest, RandomLayoutsAgreeWithTheStandardStream) {
   std::mt19937 random(20261223);
   for (int round = 0; round < 40; ++round) {
     std::vector<std::uint32_t> lengths;
@@ -205,40 +204,38 @@ TEST_F(DeepHeaderStreamTest, RandomLayoutsAgreeWithTheStandardStream) {
   }
 }
 
-// One pool serves the streams of many files in turn, as the areas of a run
-// are checked: each stream delivers what a stream with helpers of its own
-// does, also right after a stream that was left in the middle of its file
-// while the helpers were busy (a fatal stop in the scan), and with fewer
-// helpers than the pool has started.
-TEST_F(DeepHeaderStreamTest, APoolServesOneFileAfterAnother) {
+// One buffer serves the streams of many files in turn, as a check's scratch
+// serves the areas of a run: each stream delivers what a stream with a
+// buffer of its own does, also right after a stream that was left in the
+// middle of its file (a fatal stop in the scan).
+TEST_F(HeaderStreamSubfieldsTest, AKeptBufferServesOneFileAfterAnother) {
   std::mt19937 random(1224);
   std::vector<Bytes> files;
-  files.push_back(Headers(std::vector<std::uint32_t>(4000, 300), 1));  // about 20 blocks
+  files.push_back(Headers(std::vector<std::uint32_t>(4000, 300), 1));  // about 20 chunks
   files.push_back(Headers({10, 60, 0}, 2));                            // less than one
   files.push_back(Headers({static_cast<std::uint32_t>(kBlock + 5000), 100, static_cast<std::uint32_t>(3 * kBlock + 17), 60}, 3));
   files.push_back(EncodeFixedHeader(1, 0));
   Bytes trailing = Headers(std::vector<std::uint32_t>(1500, 250), 4);
   trailing.resize(trailing.size() + 30, 0x22);
   files.push_back(trailing);
-  DeepStreamPool pool;
+  std::vector<std::uint8_t> buffer;
   for (int round = 0; round < 40; ++round) {
     const Bytes& jhr = files[random() % files.size()];
-    const int helpers = static_cast<int>(random() % 5);
-    SCOPED_TRACE("round " + std::to_string(round) + ", helpers " + std::to_string(helpers));
-    Walk own = Deep(jhr, helpers);
+    SCOPED_TRACE("round " + std::to_string(round));
+    Walk own = Deep(jhr);
     if (round % 4 == 1) {
       std::size_t stopAfter = random() % (own.offsets.size() + 1);
-      Walk part = Deep(jhr, helpers, &pool, stopAfter);
+      Walk part = Deep(jhr, &buffer, stopAfter);
       EXPECT_EQ(part.offsets, std::vector<std::uint32_t>(own.offsets.begin(), own.offsets.begin() + stopAfter));
       continue;
     }
-    Walk pooled = Deep(jhr, helpers, &pool);
-    EXPECT_EQ(pooled.offsets, own.offsets);
-    EXPECT_EQ(pooled.messages, own.messages);
-    EXPECT_EQ(pooled.fatal, own.fatal);
-    ASSERT_EQ(pooled.facts.size(), own.facts.size());
+    Walk kept = Deep(jhr, &buffer);
+    EXPECT_EQ(kept.offsets, own.offsets);
+    EXPECT_EQ(kept.messages, own.messages);
+    EXPECT_EQ(kept.fatal, own.fatal);
+    ASSERT_EQ(kept.facts.size(), own.facts.size());
     for (std::size_t i = 0; i < own.facts.size(); ++i) {
-      EXPECT_TRUE(SameFacts(pooled.facts[i], own.facts[i])) << "header at " << own.offsets[i];
+      EXPECT_TRUE(SameFacts(kept.facts[i], own.facts[i])) << "header at " << own.offsets[i];
     }
   }
 }
