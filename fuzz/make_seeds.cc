@@ -11,6 +11,7 @@
 #include "jam/header_stream.h"
 #include "jam/jam_format.h"
 #include "jam_writer/jam_base_builder.h"
+#include "support/bbs_file_builder.h"
 
 using quarvel::testing::Bytes;
 using quarvel::testing::JamBaseBuilder;
@@ -303,6 +304,26 @@ void XmailSeeds() {
   Emit("xmail_fuzzer", "longest-texts", longTexts);
 }
 
+// mareas.data: the layouts of the MBSE reader's test table.
+void MbseSeeds() {
+  using quarvel::testing::BuildMbseAreaFile;
+  using quarvel::testing::MbseArea;
+  const MbseArea fido{"Fidonet test", "FIDO.TEST", "/opt/mbse/var/mail/fido/test"};
+  const MbseArea local{"Local chat", "", "/opt/mbse/var/mail/local/chat"};
+  const MbseArea inactive{"Old area", "OLD.AREA", "/opt/mbse/var/mail/old", false};
+  const MbseArea noBase{"No base", "NO.BASE", ""};
+  const MbseArea bits{"Bits around", "BITS.AROUND", "/m/bits", false, true};
+  Emit("mbse_fuzzer", "active-and-not", BuildMbseAreaFile({16, 804, 0, {fido, local, inactive, noBase}}));
+  Emit("mbse_fuzzer", "bits-around-active", BuildMbseAreaFile({16, 804, 0, {bits, fido}}));
+  Emit("mbse_fuzzer", "linked-systems", BuildMbseAreaFile({16, 804, 60, {fido, inactive, local}}));
+  Emit("mbse_fuzzer", "newer-record", BuildMbseAreaFile({16, 1024, 40, {local, fido}}));
+  Emit("mbse_fuzzer", "longer-header", BuildMbseAreaFile({32, 804, 0, {fido}}));
+  Emit("mbse_fuzzer", "header-only", BuildMbseAreaFile({16, 804, 0, {}}));
+  Bytes cut = BuildMbseAreaFile({16, 804, 24, {fido, local}});
+  cut.pop_back();
+  Emit("mbse_fuzzer", "cut-last-record", cut);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -315,6 +336,7 @@ int main(int argc, char** argv) {
   KelvoSeeds();
   FastEchoSeeds();
   XmailSeeds();
+  MbseSeeds();
   std::printf("%d seed files written to %s\n", written, corpusDir.c_str());
   return 0;
 }

@@ -109,6 +109,8 @@ constexpr Option kOptions[] = {
      AddSource<Kind::kCrashMailPrefs>},
     {"--jamnntpd-groups", 0, Takes::kOptionalValue, "a file name (--jamnntpd-groups=FILE)",
      AddSource<Kind::kJamNntpdGroups>},
+    {"--mbse", 0, Takes::kOptionalValue, "a file name (--mbse=FILE)", AddSource<Kind::kMbse>},
+    {"--vision3", 0, Takes::kOptionalValue, "a directory (--vision3=DIR)", AddSource<Kind::kVision3>},
 };
 
 const Option* FindLong(std::string_view name) {
@@ -223,7 +225,8 @@ std::string UsageText() {
          "               [--format=jam|squish] [--log=FILE] [--no-log] [--area=PATTERN]...\n"
          "               [--wait=SECONDS] [--help] [--version] [--scan=DIR]\n"
          "               [--fidoconfig[=FILE]] [--crashmail-prefs[=FILE]]\n"
-         "               [--jamnntpd-groups[=FILE]] [--] [BASEPATH...]\n"
+         "               [--jamnntpd-groups[=FILE]] [--mbse[=FILE]] [--vision3[=DIR]]\n"
+         "               [--] [BASEPATH...]\n"
          "\n"
          "Checks JAM and Squish message bases and reports every inconsistency it finds.\n"
          "BASEPATH is an area's path without the .JHR/.JDX/.JDT or .SQD/.SQI/.SQL\n"
@@ -256,6 +259,14 @@ std::string UsageText() {
          "                     the groups of JamNNTPd; FILE defaults to\n"
          "                     /etc/jamnntpd.groups\n"
          "                       quarvel --jamnntpd-groups\n"
+         "  --mbse[=FILE]      the active message areas of MBSE BBS or FTNd (mareas.data);\n"
+         "                     FILE defaults to $MBSE_ROOT/etc/mareas.data, else\n"
+         "                     $FTND_ROOT/etc/mareas.data, else /opt/mbse/etc/mareas.data\n"
+         "                       quarvel --mbse=/opt/mbse/etc/mareas.data\n"
+         "  --vision3[=DIR]    the message areas of the ViSiON/3 BBS whose root is DIR\n"
+         "                     (configs/message_areas.json; bases below DIR/data/);\n"
+         "                     DIR defaults to the current directory\n"
+         "                       quarvel --vision3=/srv/vision3\n"
          "A source file that cannot be opened stops the run before any area is checked;\n"
          "a line in it that cannot be understood is shown as FILE:LINE and passed over.\n"
          "\n"

@@ -12,6 +12,7 @@
 #include "sources/area_readers.h"
 #include "sources/area_selection.h"
 #include "sources/area_sources.h"
+#include "sources/bbs_sources.h"
 #include "sources/directory_lister.h"
 #include "driver/exit_codes.h"
 #include "present/line_printer.h"
@@ -155,6 +156,18 @@ Status ReadSource(const SourceArgument& source, std::optional<AreaFormat> format
       name = source.value ? *source.value : DefaultSourceFile(std::nullopt, kJamNntpdDefaultFiles);
       outcome = ReadJamNntpdGroups(areas, name, output);
       break;
+    case Kind::kMbse:
+      kind = "mbse";
+      name = source.value ? *source.value : DefaultMbseAreaFile(EnvironmentVariable);
+      outcome = ReadMbseAreas(areas, name, output);
+      break;
+    case Kind::kVision3: {
+      kind = "vision3";
+      std::string root = source.value.value_or(".");
+      outcome = ReadVision3Areas(areas, root, output);
+      name = Vision3AreaFile(root);
+      break;
+    }
     case Kind::kBasePath:
       break;
   }

@@ -14,6 +14,10 @@ Status CannotOpenSource(const std::string& name) {
   return Status::Stop(StatusCode::kCannotOpen, FormatMessage("Can't open %s!", name.c_str()));
 }
 
+Status NotAnMbseAreaFile(const std::string& name) {
+  return Status::Stop(StatusCode::kReadError, name + ": not an MBSE area file");
+}
+
 Status AreaFileHeaderUnreadable() { return Status::Stop(StatusCode::kReadError, "Error reading AREAFILE header"); }
 
 Status TooManyMessages(std::uint32_t limit) {

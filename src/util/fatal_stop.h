@@ -18,6 +18,8 @@ Status NoAreaSource();
 Status NoJamAreas();
 // A source named on the command line that cannot be opened.
 Status CannotOpenSource(const std::string& name);
+// A file given as MBSE's mareas.data whose header does not fit it.
+Status NotAnMbseAreaFile(const std::string& name);
 // The first bytes of the kelvo area file cannot be read.
 Status AreaFileHeaderUnreadable();
 // An area holds more active messages than `limit`.
