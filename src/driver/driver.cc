@@ -205,6 +205,13 @@ Status BuildAreaList(const CommandLine& commandLine, AreaList& areas, RunOutput&
   return Status::Ok();
 }
 
+// Says on standard error that the report at `path` cannot be written, and
+// why; the run ends with the exit code of a fatal stop.
+int ReportNotWritten(const std::string& path, const std::string& error) {
+  platform::WriteAllToFd(platform::kStandardError, "quarvel: cannot write the report " + path + ": " + error + "\n");
+  return kExitFatal;
+}
+
 // The run itself, drawing on `screen` through `display` and printing line
 // mode's lines to `standardOutput`. An exhausted heap outside an area's check
 // (which stops the run with its own "Out of memory!") leaves it as
@@ -221,11 +228,7 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
   if (commandLine.reportPath) {
     report.emplace();
     std::string error;
-    if (!report->Open(*commandLine.reportPath, &error)) {
-      platform::WriteAllToFd(platform::kStandardError,
-                             "quarvel: cannot write the report " + *commandLine.reportPath + ": " + error + "\n");
-      return kExitFatal;
-    }
+    if (!report->Open(*commandLine.reportPath, &error)) return ReportNotWritten(*commandLine.reportPath, error);
   }
 
   // The log is opened before the screen is taken, so that a word about a
@@ -312,12 +315,7 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
   }
   output.RunEnded(end);
 
-  if (report && !report->writeError().empty()) {
-    platform::WriteAllToFd(platform::kStandardError,
-                           "quarvel: cannot write the report " + *commandLine.reportPath + ": " +
-                               report->writeError() + "\n");
-    return kExitFatal;
-  }
+  if (report && !report->writeError().empty()) return ReportNotWritten(*commandLine.reportPath, report->writeError());
   return end.exitCode;
 }
 
