@@ -256,7 +256,8 @@ class FileCloser {
 // The check between opening and closing the files.
 Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, long long jdtBytes,
                        const CheckOptions& options, CheckReporter& reporter, CheckScratch& scratch,
-                       const AreaResult& result, const std::string& jlrName, ScanProgress& progress) {
+                       const AreaResult& result, const std::string& jlrName, const std::string& areaName,
+                       ScanProgress& progress) {
   std::uint32_t indexRecords = ClampTo32(platform::FileLength(jdx) / static_cast<long long>(kIndexRecordSize));
   std::uint32_t jdtSize = ClampTo32(jdtBytes);
 
@@ -281,6 +282,7 @@ Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, long 
     area.jdtName = result.jdtName;
     area.indexRecords = indexRecords;
     area.jlrName = jlrName;
+    area.name = areaName;
     deep.emplace(fixed, std::move(area), reporter, progress, scratch.buffers().deep);
   }
   Status status;
@@ -346,7 +348,8 @@ AreaResult CheckAreaFiles(const std::string& basePath, platform::FileHandle open
   // which is caught here, where the tables have been released.
   try {
     result.status =
-        CheckOpenedArea(jhr, jdx, jdtBytes, options, reporter, scratch, result, basePath + ".JLR", progress);
+        CheckOpenedArea(jhr, jdx, jdtBytes, options, reporter, scratch, result, basePath + ".JLR",
+                        options.areaName.empty() ? basePath : options.areaName, progress);
   } catch (const std::bad_alloc&) {
     // The tables that could not grow are of no use to the next area.
     scratch.buffers() = CheckScratch::Buffers();

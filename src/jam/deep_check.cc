@@ -50,6 +50,7 @@ DeepCheck::DeepCheck(const JamFixedHeader& fixed, DeepArea area, CheckReporter& 
       offsets_(memory.offsets),
       msgNums_(memory.msgNums),
       recipientCrcs_(memory.recipientCrcs),
+      cutRecipientCrcs_(memory.cutRecipientCrcs),
       kinds_(memory.kinds),
       recordsSeen_(memory.recordsSeen),
       storedMsgIdCrcs_(memory.msgIdCrcs),
@@ -59,15 +60,20 @@ DeepCheck::DeepCheck(const JamFixedHeader& fixed, DeepArea area, CheckReporter& 
   offsets_.clear();
   msgNums_.clear();
   recipientCrcs_.clear();
+  cutRecipientCrcs_.clear();
   kinds_.clear();
   recordsSeen_.clear();
 }
 
 DeepCheck::~DeepCheck() = default;
 
-void DeepCheck::CheckUserCrc(std::uint32_t record, std::uint32_t offset, std::uint32_t userCrc,
-                             std::uint32_t expected) {
-  if (userCrc == expected) return;
+void DeepCheck::CheckUserCrc(std::uint32_t record, std::uint32_t offset, std::uint32_t userCrc, std::size_t walked) {
+  const std::uint32_t expected = recipientCrcs_[walked];
+  if (userCrc == expected || userCrc == cutRecipientCrcs_[walked]) {
+    ++rightUserCrcs_;
+    return;
+  }
+  if (!wrongUserCrcs_.empty() && userCrc != firstWrongUserCrc_) wrongUserCrcsDiffer_ = true;
   if (wrongUserCrcs_.empty() || record < firstWrongRecord_) {
     firstWrongRecord_ = record;
     firstWrongOffset_ = offset;
@@ -88,6 +94,7 @@ void DeepCheck::CheckHeader(const JamMessageHeader& header, std::uint32_t offset
 
   Kind kind = Kind::kDeleted;
   std::uint32_t recipientCrc = kJamCrcOfNothing;
+  std::uint32_t cutRecipientCrc = kJamCrcOfNothing;
   if (header.IsDeleted()) {
     if (!whole) Report(findings::SubfieldsPastEnd(offset, msgNum, header.SubfieldLen(), fixedEnd + subfields.bytesFed));
   } else {
@@ -114,16 +121,12 @@ void DeepCheck::CheckHeader(const JamMessageHeader& header, std::uint32_t offset
     if (whole && subfields.fault == SubfieldFault::kNone) {
       kind = Kind::kActiveWithCrc;
       recipientCrc = subfields.crcs[kReceiverSubfield];
+      cutRecipientCrc = subfields.cutRecipientCrc;
       std::uint32_t msgId = subfields.crcs[kMsgIdSubfield];
       if (header.MsgIdCrc() != msgId) msgIdCrcs_.Add(offset, header.MsgIdCrc(), msgId);
       std::uint32_t replyId = subfields.crcs[kReplyIdSubfield];
       if (header.ReplyCrc() != replyId) replyCrcs_.Add(offset, header.ReplyCrc(), replyId);
     }
-  }
-  if (ownRecord != nullptr) {
-    std::uint32_t record = msgNum - fixed_.BaseMsgNum();
-    recordsSeen_.push_back(record);
-    if (kind == Kind::kActiveWithCrc) CheckUserCrc(record, offset, ownRecord->UserCrc(), recipientCrc);
   }
   if (!header.IsDeleted()) {
     const std::uint32_t replyTo = DecodeFixed32(header.bytes + kHeaderReplyToOffset);
@@ -133,7 +136,13 @@ void DeepCheck::CheckHeader(const JamMessageHeader& header, std::uint32_t offset
   offsets_.push_back(offset);
   msgNums_.push_back(msgNum);
   recipientCrcs_.push_back(recipientCrc);
+  cutRecipientCrcs_.push_back(cutRecipientCrc);
   kinds_.push_back(kind);
+  if (ownRecord != nullptr) {
+    std::uint32_t record = msgNum - fixed_.BaseMsgNum();
+    recordsSeen_.push_back(record);
+    if (kind == Kind::kActiveWithCrc) CheckUserCrc(record, offset, ownRecord->UserCrc(), offsets_.size() - 1);
+  }
 }
 
 std::size_t DeepCheck::FindWalked(std::uint32_t offset) {
@@ -156,7 +165,7 @@ void DeepCheck::CheckIndexRecord(platform::FileHandle jhr, std::uint32_t record,
     if (msgNums_[walked] != msgNum) {
       Report(findings::IndexRecordWrongHeader(record, msgNum, hdrOffset, msgNums_[walked]));
     } else if (kinds_[walked] == Kind::kActiveWithCrc) {
-      CheckUserCrc(record, hdrOffset, entry.UserCrc(), recipientCrcs_[walked]);
+      CheckUserCrc(record, hdrOffset, entry.UserCrc(), walked);
     }
     return;
   }
@@ -221,19 +230,32 @@ void DeepCheck::CheckHighwater() {
   if (highwater > highest) Report(findings::HighwaterAboveHighest(highwater, static_cast<std::uint64_t>(highest)));
 }
 
+// Readers use UserCRC only to find a user's mail faster, so a writer that
+// does not keep it at all loses nothing: when no record is right and every
+// one holds the same value (CrashMail's one CRC, MBSE's 0), that is the
+// writer's habit, one notice. Wrong records beside right ones are damage,
+// whatever they hold.
+void DeepCheck::ReportUserCrcs() {
+  if (wrongUserCrcs_.empty()) return;
+  if (rightUserCrcs_ == 0 && !wrongUserCrcsDiffer_) {
+    Report(findings::UserCrcNotKept(area_.name, static_cast<std::uint32_t>(wrongUserCrcs_.size()),
+                                    firstWrongUserCrc_));
+    return;
+  }
+  // In index order, as message numbers.
+  if (!std::is_sorted(wrongUserCrcs_.begin(), wrongUserCrcs_.end())) {
+    std::sort(wrongUserCrcs_.begin(), wrongUserCrcs_.end());
+  }
+  for (std::uint32_t& record : wrongUserCrcs_) record += fixed_.BaseMsgNum();
+  Report(findings::UserCrcMismatch(std::move(wrongUserCrcs_), firstWrongOffset_, firstWrongUserCrc_,
+                                   firstWrongExpected_));
+}
+
 void DeepCheck::Finish(platform::FileHandle jhr, platform::FileHandle jdx) {
   if (!area_.jdtFound) Report(findings::MissingTexts(area_.jdtName));
   CheckIndexRecords(jhr, jdx);
   if (unreached_ != 0) Report(findings::UnreachedHeaders(unreached_));
-  if (!wrongUserCrcs_.empty()) {
-    // In index order, as message numbers.
-    if (!std::is_sorted(wrongUserCrcs_.begin(), wrongUserCrcs_.end())) {
-      std::sort(wrongUserCrcs_.begin(), wrongUserCrcs_.end());
-    }
-    for (std::uint32_t& record : wrongUserCrcs_) record += fixed_.BaseMsgNum();
-    Report(findings::UserCrcMismatch(std::move(wrongUserCrcs_), firstWrongOffset_, firstWrongUserCrc_,
-                                     firstWrongExpected_));
-  }
+  ReportUserCrcs();
   if (msgIdCrcs_.headers != 0) {
     Report(findings::MsgIdCrcMismatch(msgIdCrcs_.headers, msgIdCrcs_.firstOffset, msgIdCrcs_.firstValue,
                                       msgIdCrcs_.firstExpected));

@@ -34,6 +34,7 @@ struct DeepArea {
   std::string jdtName;
   std::uint32_t indexRecords = 0;  // whole records in .JDX
   std::string jlrName;             // the lastread file's name as formed
+  std::string name;                // the area as its notices name it
 };
 
 class DeepCheck {
@@ -73,7 +74,10 @@ class DeepCheck {
   void Report(const Finding& finding) { ReportFinding(reporter_, progress_, finding); }
   void CheckIndexRecords(platform::FileHandle jhr, platform::FileHandle jdx);
   void CheckIndexRecord(platform::FileHandle jhr, std::uint32_t record, const JamIndexRecord& entry);
-  void CheckUserCrc(std::uint32_t record, std::uint32_t offset, std::uint32_t userCrc, std::uint32_t expected);
+  // A record's UserCRC is right when it is the CRC of its header's
+  // recipient, whole or cut as Husky cuts it (walked header `walked`).
+  void CheckUserCrc(std::uint32_t record, std::uint32_t offset, std::uint32_t userCrc, std::size_t walked);
+  void ReportUserCrcs();
 
   // The active headers with a ReplyTo, tested in Finish against the
   // headers walked (jam/reply_links.h).
@@ -115,11 +119,12 @@ class DeepCheck {
   std::unique_ptr<Memory> ownMemory_;  // without memory given
   Memory& memory_;
   // The headers walked (in memory_), in file order (so by rising offset):
-  // where each starts, its number, its kind and the CRC of its recipient.
-  // 13 bytes a header.
+  // where each starts, its number, its kind and the CRCs of its recipient,
+  // whole and cut. 17 bytes a header.
   std::vector<std::uint32_t>& offsets_;
   std::vector<std::uint32_t>& msgNums_;
   std::vector<std::uint32_t>& recipientCrcs_;
+  std::vector<std::uint32_t>& cutRecipientCrcs_;
   std::vector<Kind>& kinds_;
   std::size_t cursor_ = 0;  // where the last lookup hit: records mostly rise
   // Where the headers walked end: past it the scan reached nothing.
@@ -138,7 +143,10 @@ class DeepCheck {
   CrcTally msgIdCrcs_;
   CrcTally replyCrcs_;
   std::uint32_t unreached_ = 0;
-  // The records with a wrong UserCRC, and the lowest of them.
+  // The records with a right UserCRC; those with a wrong one, and the
+  // lowest of them; whether the wrong ones hold more than one value.
+  std::uint32_t rightUserCrcs_ = 0;
+  bool wrongUserCrcsDiffer_ = false;
   std::vector<std::uint32_t> wrongUserCrcs_;
   std::uint32_t firstWrongRecord_ = 0;
   std::uint32_t firstWrongOffset_ = 0;
@@ -150,6 +158,7 @@ struct DeepCheck::Memory {
   std::vector<std::uint32_t> offsets;
   std::vector<std::uint32_t> msgNums;
   std::vector<std::uint32_t> recipientCrcs;
+  std::vector<std::uint32_t> cutRecipientCrcs;
   std::vector<Kind> kinds;
   std::vector<std::uint32_t> recordsSeen;
   std::vector<std::uint8_t> indexBlock;

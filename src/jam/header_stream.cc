@@ -59,6 +59,7 @@ bool HeaderStream::TakeSubfieldsApart(const JamMessageHeader& header) {
     facts_ = SubfieldFacts();
     facts_.complete = false;
     for (std::uint32_t& crc : facts_.crcs) crc = kJamCrcOfNothing;
+    facts_.cutRecipientCrc = kJamCrcOfNothing;
     return true;
   }
   const std::uint32_t length = header.SubfieldLen();

@@ -45,6 +45,11 @@ void SubfieldChain::Feed(const std::uint8_t* data, std::size_t size) {
     if (state_ == State::kData) {
       std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(dataLeft_, size - i));
       if (dataKind_ >= 0) crc_[dataKind_].Update(data + i, take);
+      if (dataKind_ == kReceiverSubfield && recipientTaken_ < kCutRecipientLength) {
+        std::size_t cut = static_cast<std::size_t>(std::min<std::uint64_t>(take, kCutRecipientLength - recipientTaken_));
+        cutRecipientCrc_.Update(data + i, cut);
+        recipientTaken_ += cut;
+      }
       i += take;
       position_ += take;
       dataLeft_ -= take;
@@ -86,6 +91,7 @@ SubfieldFacts SubfieldChain::Facts() const {
   facts.faultLoId = faultLoId_;
   facts.faultDatLen = faultDatLen_;
   for (int i = 0; i < kTrackedSubfields; ++i) facts.crcs[i] = found_[i] ? crc_[i].value() : kJamCrcOfNothing;
+  facts.cutRecipientCrc = found_[kReceiverSubfield] ? cutRecipientCrc_.value() : kJamCrcOfNothing;
   return facts;
 }
 
@@ -108,6 +114,7 @@ SubfieldFacts ExamineSubfields(const std::uint8_t* data, std::uint32_t subfieldL
   facts.faultDatLen = 0;
   bool found[kTrackedSubfields] = {};
   for (std::uint32_t& crc : facts.crcs) crc = kJamCrcOfNothing;
+  facts.cutRecipientCrc = kJamCrcOfNothing;
   const std::uint64_t length = subfieldLen;
   std::uint64_t at = 0;
   while (at != length) {
@@ -134,6 +141,10 @@ SubfieldFacts ExamineSubfields(const std::uint8_t* data, std::uint32_t subfieldL
     if (kind >= 0 && !found[kind]) {
       found[kind] = true;
       facts.crcs[kind] = JamCrc32(data + dataAt, datLen);
+      if (kind == kReceiverSubfield) {
+        facts.cutRecipientCrc = datLen <= kCutRecipientLength ? facts.crcs[kind]
+                                                              : JamCrc32(data + dataAt, kCutRecipientLength);
+      }
     }
     at = dataAt + datLen;
   }

@@ -38,7 +38,16 @@ struct SubfieldFacts {
   // Where complete without a fault: the JAM CRC-32 of the first subfield of
   // each kind, FFFFFFFFh where there is none.
   std::uint32_t crcs[kTrackedSubfields];
+  // Where complete without a fault: the JAM CRC-32 of the first recipient
+  // cut to kCutRecipientLength bytes, as Husky's writers take it from the
+  // 36-byte name field of their message structure (the same as
+  // crcs[kReceiverSubfield] for a recipient that short).
+  std::uint32_t cutRecipientCrc;
 };
+
+// The longest recipient Husky's message structure holds (36 bytes, one for
+// the terminating NUL).
+constexpr std::uint32_t kCutRecipientLength = 35;
 
 class SubfieldChain {
  public:
@@ -68,6 +77,8 @@ class SubfieldChain {
   int dataKind_ = -1;            // the SubfieldKind the current data goes to, or -1
   bool found_[kTrackedSubfields] = {};
   JamCrc crc_[kTrackedSubfields];
+  JamCrc cutRecipientCrc_;
+  std::uint64_t recipientTaken_ = 0;  // bytes of the first recipient so far
   SubfieldFault fault_ = SubfieldFault::kNone;
   std::uint32_t faultAt_ = 0;
   std::uint16_t faultLoId_ = 0;

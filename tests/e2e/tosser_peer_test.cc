@@ -523,11 +523,12 @@ std::string Hex8(std::uint32_t value) {
   return text;
 }
 
-// What the deep check must find in `base`, in the words and order of the
-// run, the standard active-count finding in its place; and its error count.
-// Damage that these bases do not hold (broken subfield chains, index records
-// pointing between headers) is not predicted but asserted away.
-std::vector<std::string> DeepExpectation(const DeepBase& base, unsigned* errors) {
+// What the deep check must find in `base` (the area named `tag`), in the
+// words and order of the run, the standard active-count finding in its
+// place; and its error count. Damage that these bases do not hold (broken
+// subfield chains, index records pointing between headers) is not predicted
+// but asserted away.
+std::vector<std::string> DeepExpectation(const DeepBase& base, const std::string& tag, unsigned* errors) {
   std::vector<std::string> lines;
   *errors = 0;
   auto n = [](std::uint64_t value) { return std::to_string(value); };
@@ -552,6 +553,8 @@ std::vector<std::string> DeepExpectation(const DeepBase& base, unsigned* errors)
   unsigned unreached = 0;
   std::vector<std::uint32_t> wrong;
   std::uint32_t firstValue = 0, firstExpected = 0;
+  unsigned right = 0;
+  bool wrongValuesDiffer = false;
   for (std::size_t k = 0; k < base.index.size(); ++k) {
     auto [userCrc, hdrOffset] = base.index[k];
     if (hdrOffset == 0xFFFFFFFFu) continue;
@@ -561,12 +564,16 @@ std::vector<std::string> DeepExpectation(const DeepBase& base, unsigned* errors)
       const DeepHeader& h = *it->second;
       EXPECT_EQ(h.msgNum, msgNum) << "index record " << k;
       if (h.deleted || h.pastEnd || !h.chainWhole) continue;
+      // Right: the CRC of the whole recipient, or of its first 35 bytes.
       std::uint32_t expected = JamCrc32(h.recipient);
-      if (userCrc != expected) {
+      if (userCrc == expected || userCrc == JamCrc32(h.recipient.substr(0, 35))) {
+        ++right;
+      } else {
         if (wrong.empty()) {
           firstValue = userCrc;
           firstExpected = expected;
         }
+        if (userCrc != firstValue) wrongValuesDiffer = true;
         wrong.push_back(msgNum);
       }
       continue;
@@ -579,7 +586,9 @@ std::vector<std::string> DeepExpectation(const DeepBase& base, unsigned* errors)
     ++*errors;
   }
   if (unreached != 0) lines.push_back("Index records pointing at headers the scan never reached: " + n(unreached));
-  if (!wrong.empty()) {
+  if (!wrong.empty() && right == 0 && !wrongValuesDiffer) {
+    lines.push_back("The writer of " + tag + " does not keep UserCRC in .JDX (" + n(wrong.size()) + " records)");
+  } else if (!wrong.empty()) {
     lines.push_back("Index records with a wrong UserCRC: " + n(wrong.size()) + ", the first for msgnum #" +
                     n(wrong.front()) + ",");
     lines.push_back("holds " + Hex8(firstValue) + " where its recipient needs " + Hex8(firstExpected) + "!");
@@ -619,7 +628,7 @@ class TosserDeepTest : public TosserMaintenanceTest {
   void ExpectDeepRunAgreesWithBytes(const std::string& basePath, const DeepBase& base) {
     unsigned errors = 0;
     std::vector<std::string> expected = {"Now working on: " + basePath};
-    std::vector<std::string> found = DeepExpectation(base, &errors);
+    std::vector<std::string> found = DeepExpectation(base, basePath, &errors);
     expected.insert(expected.end(), found.begin(), found.end());
     for (const std::string& line : TotalsLines(static_cast<unsigned>(base.headers.size()), base.Active(),
                                                static_cast<unsigned>(base.headers.size()) - base.Active(), errors, 1,
@@ -640,9 +649,9 @@ class TosserDeepTest : public TosserMaintenanceTest {
 // Past 127 messages crashmail 1.7 writes an ActiveMsgs from a sign-extended
 // byte; in every base it writes, each index record holds one and the same
 // wrong UserCRC, and no MSGIDcrc is the CRC of its MSGID (measured here on
-// amd64). The deep check sums both up: one summary with an error for every
-// record, one notice.
-TEST_F(TosserDeepTest, TossedBaseOfMoreThan127MessagesHasTheUserCrcSummaryAndTheMsgIdNotice) {
+// amd64). The deep check sums both up: the writer does not keep UserCRC (a
+// notice, no error), and one MSGIDcrc notice.
+TEST_F(TosserDeepTest, TossedBaseOfMoreThan127MessagesHasTheUserCrcNoticeAndTheMsgIdNotice) {
   for (int number = 1; number <= 130; ++number) WriteMessage("BETA", number);
   Toss();
   if (HasFatalFailure()) return;
@@ -651,11 +660,13 @@ TEST_F(TosserDeepTest, TossedBaseOfMoreThan127MessagesHasTheUserCrcSummaryAndThe
   DeepBase base = DecodeArea(beta);
   ASSERT_EQ(base.headers.size(), 130u);
   unsigned errors = 0;
-  std::vector<std::string> lines = DeepExpectation(base, &errors);
+  std::vector<std::string> lines = DeepExpectation(base, beta, &errors);
   auto has = [&](const std::string& start) {
     return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
   };
-  EXPECT_TRUE(has("Index records with a wrong UserCRC: 130, the first for msgnum #1,")) << "the tosser wrote right UserCRCs?";
+  EXPECT_TRUE(has("The writer of " + beta + " does not keep UserCRC in .JDX (130 records)"))
+      << "the tosser wrote right UserCRCs, or more than one wrong value?";
+  EXPECT_FALSE(has("Index records with a wrong UserCRC"));
   EXPECT_TRUE(has("Headers whose MSGIDcrc is not the CRC of their MSGID: ")) << "the tosser wrote right MSGIDcrcs?";
   ExpectDeepRunAgreesWithBytes(beta, base);
 }
@@ -676,7 +687,7 @@ TEST_F(TosserDeepTest, MaintainedBaseHasTheBrokenChainAndTheIndexRecordsItNoLong
   EXPECT_TRUE(base.headers[0].deleted);
   EXPECT_TRUE(base.headers[0].pastEnd);
   unsigned errors = 0;
-  std::vector<std::string> lines = DeepExpectation(base, &errors);
+  std::vector<std::string> lines = DeepExpectation(base, alpha, &errors);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "Index records pointing at headers the scan never reached: 39");
   ExpectDeepRunAgreesWithBytes(alpha, base);

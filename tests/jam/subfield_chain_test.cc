@@ -98,7 +98,7 @@ bool SameFacts(const SubfieldFacts& a, const SubfieldFacts& b) {
   for (int i = 0; i < kTrackedSubfields; ++i) {
     if (a.crcs[i] != b.crcs[i]) return false;
   }
-  return true;
+  return a.cutRecipientCrc == b.cutRecipientCrc;
 }
 
 // The bytes fed to a SubfieldChain in pieces cut at `cuts`.
@@ -125,6 +125,29 @@ TEST(SubfieldChainTest, FaultsAndCrcs) {
     for (std::size_t i = 1; i < c.subfields.size(); ++i) everyByte.push_back(i);
     ExpectFacts(Fed(c.subfields, size, everyByte), c);
   }
+}
+
+// The recipient's CRC as Husky takes it, of its first 35 bytes: the same
+// walked in memory, in two pieces cut anywhere, and byte by byte.
+TEST(SubfieldChainTest, RecipientCutTo35Bytes) {
+  const std::string name = "Alexander Maximilian von Hohenstein und Lichtenberg-Ost";  // 55 bytes
+  for (std::size_t length : {0u, 1u, 34u, 35u, 36u, 55u}) {
+    SCOPED_TRACE(length);
+    std::string to = name.substr(0, length);
+    Bytes bytes = Chain({{kSubfieldSenderName, "Sysop"}, {kSubfieldReceiverName, to}, {kSubfieldReceiverName, "All"}});
+    const auto size = static_cast<std::uint32_t>(bytes.size());
+    const std::uint32_t expected = JamCrc32(to.substr(0, 35));
+    EXPECT_EQ(ExamineSubfields(bytes.data(), size, size).cutRecipientCrc, expected);
+    EXPECT_EQ(ExamineSubfields(bytes.data(), size, size).crcs[kReceiverSubfield], JamCrc32(to));
+    for (std::size_t cut = 0; cut <= bytes.size(); ++cut) EXPECT_EQ(Fed(bytes, size, {cut}).cutRecipientCrc, expected);
+    std::vector<std::size_t> everyByte;
+    for (std::size_t i = 1; i < bytes.size(); ++i) everyByte.push_back(i);
+    EXPECT_EQ(Fed(bytes, size, everyByte).cutRecipientCrc, expected);
+  }
+  // Without a recipient: the CRC of nothing.
+  Bytes none = Chain({{kSubfieldSenderName, "Sysop"}});
+  EXPECT_EQ(ExamineSubfields(none.data(), static_cast<std::uint32_t>(none.size()), none.size()).cutRecipientCrc, kNone);
+  EXPECT_EQ(Fed(none, static_cast<std::uint32_t>(none.size()), {}).cutRecipientCrc, kNone);
 }
 
 TEST(SubfieldChainTest, SubfieldsCutOffByTheEndOfTheFileSayOnlyThat) {
