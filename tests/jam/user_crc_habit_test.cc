@@ -46,7 +46,7 @@ class UserCrcHabitTest : public CheckFixture {
     for (const Record& r : records) builder.Add(Addressed(n++, r.to, r.userCrc));
     base_ = dir_.File("area");
     ASSERT_TRUE(builder.WriteTo(base_));
-    SetDeep(true, 0);
+    SetDeep(true);
     CheckArea(base_);
   }
   std::string base_;
@@ -133,7 +133,7 @@ TEST_F(UserCrcHabitTest, RecordWithoutRecipientCountsAsRightWhenItHoldsFFFFFFFF)
   builder.Add(anonymous);
   std::string base = dir_.File("area");
   ASSERT_TRUE(builder.WriteTo(base));
-  SetDeep(true, 0);
+  SetDeep(true);
   CheckArea(base);
   ASSERT_EQ(findings().size(), 1u);
   EXPECT_EQ(findings()[0].code, FindingCode::kUserCrcMismatch);
