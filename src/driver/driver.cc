@@ -25,6 +25,7 @@
 #include "jam/area_check.h"
 #include "jam/check_ahead.h"
 #include "jam/standing_check.h"
+#include "squish/squish_check.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/system.h"
@@ -61,16 +62,9 @@ class SourceTally : public SourceReporter {
   }
 
   // Of the areas from `start` on (those the source just read added), keeps
-  // the ones that are selected and checked; the others are removed, and
-  // those that are selected but not JAM counted.
-  void SortAreas(AreaList& areas, std::size_t start) {
-    selection_.Apply(areas, start);
-    // Squish bases are not checked yet: they are passed over, and said so.
-    auto squish = [](const AreaEntry& entry) { return entry.format == AreaFormat::kSquish; };
-    auto from = areas.begin() + static_cast<std::ptrdiff_t>(start);
-    skipped_.Add(SkippedType::kSquish, static_cast<std::uint32_t>(std::count_if(from, areas.end(), squish)));
-    areas.erase(std::remove_if(from, areas.end(), squish), areas.end());
-  }
+  // the ones that are selected; the others are removed. JAM and Squish
+  // areas are both checked.
+  void SortAreas(AreaList& areas, std::size_t start) { selection_.Apply(areas, start); }
 
   // Tells what `source`, the one chosen last, passed over, and starts the
   // count of the next source.
@@ -265,14 +259,17 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
   options.waitSeconds = commandLine.waitSeconds;
   AreaList areas;
   CheckScratch scratch;
+  SquishScratch squishScratch;
   Status status = BuildAreaList(commandLine, areas, output);
   // The deep check is bound by the CPU, not by reading: helpers check the
-  // next areas while this thread reports the current one.
+  // next JAM areas while this thread reports the current one. The Squish
+  // areas are this thread's, in their turn.
   std::optional<CheckAhead> ahead;
   if (status.ok() && options.deep) {
     std::vector<std::string> basePaths;
     std::vector<std::string> tags;
     for (const AreaEntry& entry : areas) {
+      if (entry.format != AreaFormat::kJam) continue;
       basePaths.push_back(entry.path);
       tags.push_back(entry.tag);
     }
@@ -281,11 +278,14 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
       ahead.emplace(std::move(basePaths), options, DefaultAheadHelpers(), CheckAheadLimits(), std::move(tags));
     }
   }
+  std::size_t jamAreas = 0;  // the JAM areas taken so far: CheckAhead's index
   for (std::size_t index = 0; status.ok() && index < areas.size(); ++index) {
     const AreaEntry& entry = areas[index];
     output.AreaStarted(entry, FormatMessage("Now working on: %s", entry.tag.c_str()));
     AreaResult result;
-    if (!ahead || ahead->Take(index, output, scratch, &result) != CheckAhead::Turn::kReplayed) {
+    if (entry.format == AreaFormat::kSquish) {
+      result = CheckSquishArea(entry.path, options, output, &squishScratch);
+    } else if (!ahead || ahead->Take(jamAreas++, output, scratch, &result) != CheckAhead::Turn::kReplayed) {
       CheckOptions areaOptions = options;
       areaOptions.areaName = entry.tag;
       result = CheckAreaInTurn(entry.path, areaOptions, output, &scratch);

@@ -24,6 +24,10 @@ struct AreaResult {
   std::string jdxName;
   std::string jdtName;
   bool jdtFound = false;  // .JDT exists as a regular file
+  // A Squish area's three files, named as above (.SQL may be missing).
+  std::string sqdName;
+  std::string sqiName;
+  std::string sqlName;
   AreaCounts counts;
   // A fatal stop met in this area: the counts then belong to no total.
   Status status;

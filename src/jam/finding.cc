@@ -58,6 +58,28 @@ const char* FindingCodeName(FindingCode code) {
     case FindingCode::kHeaderGap: return "header-gap";
     case FindingCode::kAreaBusy: return "area-busy";
     case FindingCode::kAreaChanged: return "area-changed";
+    case FindingCode::kSquishBadBaseHeader: return "squish-bad-base-header";
+    case FindingCode::kSquishBadFrameId: return "squish-bad-frame-id";
+    case FindingCode::kSquishFrameOutside: return "squish-frame-outside";
+    case FindingCode::kSquishPrevLink: return "squish-prev-link";
+    case FindingCode::kSquishFrameLengths: return "squish-frame-lengths";
+    case FindingCode::kSquishFrameType: return "squish-frame-type";
+    case FindingCode::kSquishFrameBeingUpdated: return "squish-frame-being-updated";
+    case FindingCode::kSquishChainLoop: return "squish-chain-loop";
+    case FindingCode::kSquishLastFrame: return "squish-last-frame";
+    case FindingCode::kSquishCountMismatch: return "squish-count-mismatch";
+    case FindingCode::kSquishFreeChain: return "squish-free-chain";
+    case FindingCode::kSquishIndexCount: return "squish-index-count";
+    case FindingCode::kSquishIndexBlank: return "squish-index-blank";
+    case FindingCode::kSquishIndexMismatch: return "squish-index-mismatch";
+    case FindingCode::kSquishUmsgidOrder: return "squish-umsgid-order";
+    case FindingCode::kSquishUmsgidAboveUid: return "squish-umsgid-above-uid";
+    case FindingCode::kSquishLastreadLength: return "squish-lastread-length";
+    case FindingCode::kSquishLastreadAboveUid: return "squish-lastread-above-uid";
+    case FindingCode::kSquishHashMismatch: return "squish-hash-mismatch";
+    case FindingCode::kSquishUmsgidMismatch: return "squish-umsgid-mismatch";
+    case FindingCode::kSquishControlInfo: return "squish-control-info";
+    case FindingCode::kSquishUnreachedFrames: return "squish-unreached-frames";
   }
   return "unknown";
 }

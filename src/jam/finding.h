@@ -63,6 +63,29 @@ enum class FindingCode {
   // Areas that were not checked.
   kAreaBusy,                // notice: a writer held JAM's lock for longer than the wait
   kAreaChanged,             // notice: the files kept changing while they were checked
+  // The Squish check's findings (squish/squish_finding.h).
+  kSquishBadBaseHeader,      // a base header field out of range; the area stops when no chain can be walked
+  kSquishBadFrameId,         // a frame of the message chain without AFAE4453h: the walk stops
+  kSquishFrameOutside,       // a link to an offset below len or at or after end_frame
+  kSquishPrevLink,           // prev_frame is not the frame before
+  kSquishFrameLengths,       // msg_length, clen and frame_length do not fit together or in the file
+  kSquishFrameType,          // a free, LZSS or unknown frame in the message chain
+  kSquishFrameBeingUpdated,  // notice: a frame of type 3
+  kSquishChainLoop,          // the message chain comes back to a frame it passed
+  kSquishLastFrame,          // the chain's last frame is not last_frame, or its next is not 0
+  kSquishCountMismatch,      // frames in the message chain against num_msg
+  kSquishFreeChain,          // the free chain is broken
+  kSquishIndexCount,         // .SQI records in use against num_msg
+  kSquishIndexBlank,         // notice: blank .SQI records after the last one in use
+  kSquishIndexMismatch,      // an index record not pointing at its message's frame
+  kSquishUmsgidOrder,        // index UMSGIDs not strictly ascending
+  kSquishUmsgidAboveUid,     // an index UMSGID at or above uid
+  kSquishLastreadLength,     // notice: .SQL is not a whole number of UMSGIDs
+  kSquishLastreadAboveUid,   // notice: a lastread UMSGID at or above uid
+  kSquishHashMismatch,       // deep: one summary of the index records with a wrong hash
+  kSquishUmsgidMismatch,     // deep: one summary of the frames whose UMSGID is not their record's
+  kSquishControlInfo,        // deep: control information that is no run of kludges
+  kSquishUnreachedFrames,    // deep notice: bytes between the frames that no chain covers
 };
 
 // An error adds one to the area's error count (a summary finding as many as
@@ -87,7 +110,7 @@ struct FindingValue {
 struct Finding {
   FindingCode code;
   Severity severity;
-  std::optional<std::uint32_t> offset;  // the message header's offset in .JHR
+  std::optional<std::uint32_t> offset;  // the message header's offset in .JHR (a frame's in .SQD)
   std::optional<std::uint32_t> msgNum;
   std::vector<FindingValue> values;
   std::vector<std::string> lines;  // the text, one shown message per line

@@ -168,9 +168,16 @@ void ReportWriter::AreaFinished(const AreaEntry& area, const AreaResult& result,
   Json json;
   json["tag"] = ReportText(area.tag);
   json["basePath"] = ReportText(area.path);
-  json["files"] = {{"jhr", ReportText(result.jhrName)},
-                   {"jdx", ReportText(result.jdxName)},
-                   {"jdt", ReportText(result.jdtName)}};
+  json["format"] = AreaFormatName(area.format);
+  if (area.format == AreaFormat::kSquish) {
+    json["files"] = {{"sqd", ReportText(result.sqdName)},
+                     {"sqi", ReportText(result.sqiName)},
+                     {"sql", ReportText(result.sqlName)}};
+  } else {
+    json["files"] = {{"jhr", ReportText(result.jhrName)},
+                     {"jdx", ReportText(result.jdxName)},
+                     {"jdt", ReportText(result.jdtName)}};
+  }
   json["completed"] = result.status.ok();
   json["headersScanned"] = result.counts.scanned;
   json["headersActive"] = result.counts.active;

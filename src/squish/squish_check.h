@@ -1,0 +1,53 @@
+// The check of one Squish area: the base header of .SQD, the message chain
+// from begin_frame and the free chain from free_frame, frame by frame, then
+// the index in .SQI against the message chain and the lastread UMSGIDs of
+// .SQL. Findings go to the reporter as they are made, through the same
+// findings and counters as the JAM check: headers scanned are the frames of
+// both chains, active those of the message chain, deleted the free ones.
+#ifndef QUARVEL_SQUISH_SQUISH_CHECK_H_
+#define QUARVEL_SQUISH_SQUISH_CHECK_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "jam/area_check.h"
+#include "jam/area_result.h"
+#include "jam/check_reporter.h"
+
+namespace quarvel {
+
+// The bytes of .SQD read at once: frame headers in file order share a block,
+// and a text longer than a block is skipped unread.
+constexpr std::size_t kSqdBlockSize = 64 * 1024;
+
+// Memory the checks of a run's Squish areas share, kept from one area to
+// the next as the JAM check's CheckScratch is.
+class SquishScratch {
+ public:
+  SquishScratch();
+  ~SquishScratch();
+  SquishScratch(const SquishScratch&) = delete;
+  SquishScratch& operator=(const SquishScratch&) = delete;
+
+  struct Buffers;
+  Buffers& buffers() { return *buffers_; }
+
+ private:
+  std::unique_ptr<Buffers> buffers_;
+};
+
+// Checks the area whose files are basePath + ".SQD", ".SQI" and ".SQL"
+// (found as the platform finds names). `options.deep` adds the deep tests:
+// the index hashes and UMSGIDs against the frames, the control information,
+// and the bytes that no frame covers. A fatal stop met on the way (the
+// message limit, an exhausted heap, a failed read) ends the check at once
+// and is the result's status; the files are closed in every case. Without
+// `scratch` the check has memory of its own.
+AreaResult CheckSquishArea(const std::string& basePath, const CheckOptions& options, CheckReporter& reporter,
+                           SquishScratch* scratch = nullptr, std::size_t blockSize = kSqdBlockSize);
+
+}  // namespace quarvel
+
+#endif  // QUARVEL_SQUISH_SQUISH_CHECK_H_
