@@ -11,8 +11,10 @@ SqdReader::SqdReader(platform::FileHandle file, std::uint64_t fileSize, std::vec
 }
 
 const std::uint8_t* SqdReader::Get(std::uint64_t offset, std::size_t count) {
-  if (count > buffer_.size() || offset > fileSize_ || count > fileSize_ - offset) return nullptr;
+  if (offset > fileSize_ || count > fileSize_ - offset) return nullptr;
   if (offset >= start_ && offset - start_ + count <= filled_) return buffer_.data() + (offset - start_);
+  // A frame header longer than a block (sz_sqhdr as stored) grows it.
+  if (count > buffer_.size()) buffer_.resize(count);
   std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer_.size(), fileSize_ - offset));
   long long got = platform::ReadFileAt(file_, offset, buffer_.data(), want);
   if (got < 0) {

@@ -21,8 +21,8 @@ class SqdReader {
   SqdReader(platform::FileHandle file, std::uint64_t fileSize, std::vector<std::uint8_t>& buffer,
             std::size_t blockSize);
 
-  // The `count` bytes (at most the block size) from `offset`, valid until
-  // the next call; nullptr when they run past the end of the file or the
+  // The `count` bytes from `offset`, valid until the next call (a request
+  // longer than the block makes the block that long); nullptr when they run past the end of the file or the
   // read fails (then failed() says so).
   const std::uint8_t* Get(std::uint64_t offset, std::size_t count);
 

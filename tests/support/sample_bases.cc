@@ -20,4 +20,25 @@ std::string SampleBasesMissing() {
   return "sample bases not found at " + dir + "; set QUARVEL_SAMPLES_DIR";
 }
 
+std::string HuskySamplesDir() {
+  const char* fromEnvironment = std::getenv("QUARVEL_HUSKY_SAMPLES_DIR");
+  std::string dir;
+  if (fromEnvironment != nullptr && *fromEnvironment != '\0') {
+    dir = fromEnvironment;
+  } else {
+    dir = SampleBasesDir();
+    std::size_t slash = dir.find_last_of("/\\");
+    dir = (slash == std::string::npos ? std::string() : dir.substr(0, slash + 1)) + "husky-samples";
+  }
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+std::string HuskySamplesMissing() {
+  std::string dir = HuskySamplesDir();
+  struct stat st;
+  if (stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "";
+  return "Husky sample bases not found at " + dir + "; set QUARVEL_HUSKY_SAMPLES_DIR";
+}
+
 }  // namespace quarvel::testing

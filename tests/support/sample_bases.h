@@ -20,7 +20,20 @@ std::string SampleBasesDir();
 // them is skipped: "sample bases not found at DIR; set QUARVEL_SAMPLES_DIR".
 std::string SampleBasesMissing();
 
+// The real bases written by Husky's tools (hpt, hptutil, sqpack, hptsqfix):
+// the directory given by QUARVEL_HUSKY_SAMPLES_DIR when it is set and not
+// empty, else "husky-samples" beside the JAM sample bases' directory.
+std::string HuskySamplesDir();
+
+// "" when that directory exists; else why a test that needs it is skipped.
+std::string HuskySamplesMissing();
+
 }  // namespace quarvel::testing
+
+#define QUARVEL_SKIP_WITHOUT_HUSKY_SAMPLES()                                                  \
+  if (std::string quarvel_husky_missing_ = ::quarvel::testing::HuskySamplesMissing();       \
+      !quarvel_husky_missing_.empty())                                                       \
+  GTEST_SKIP() << quarvel_husky_missing_
 
 // Skips the current test (or, in SetUp, the fixture's tests) when the sample
 // bases are absent, with the reason SampleBasesMissing() gives.
