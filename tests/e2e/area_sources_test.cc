@@ -18,6 +18,7 @@
 #include "support/host.h"
 #include "jam_writer/jam_base_builder.h"
 #include "support/missing_tool.h"
+#include "squish_writer/squish_base_builder.h"
 #include "support/run_program.h"
 #include "support/source_files.h"
 #include "support/temp_dir.h"
@@ -124,20 +125,18 @@ TEST_F(AreaSourcesTest, ScanChecksEveryBaseUnderTheDirectorySortedAndSkipsLinked
   MakeBase("msg/echo/mixed", 1, "Jhr");
   MakeBadBase("msg/echo/broken");
   Write("msg/readme.txt", "not a base\n");
-  Write("msg/squish.sqd", "");
+  ASSERT_TRUE(SquishBaseBuilder().WriteTo(dir_.File("msg/squish"), nullptr, ".sqd", ".sqi"));  // empty
   fs::create_directory_symlink("..", dir_.File("msg/echo/loop"));
   fs::create_directory_symlink(dir_.File("msg"), dir_.File("msg/again"));
   Run run = RunIn({"--scan=msg"});
   EXPECT_EQ(run.exitCode, 1);
-  // The Squish base is no JAM base: passed over, and said so.
-  const std::vector<std::string> expected = {"Scanning msg for JAM bases..",
-                                             "msg: 1 Squish area passed over, not JAM", "Now working on: Alpha",
+  const std::vector<std::string> expected = {"Scanning msg for JAM bases..", "Now working on: Alpha",
                                              "Now working on: echo/broken", "Now working on: echo/mixed",
-                                             "Now working on: zeta"};
+                                             "Now working on: squish",      "Now working on: zeta"};
   EXPECT_EQ(SourceLines(run.out), expected);
   EXPECT_EQ(SourceLines(run.log), expected);
   EXPECT_TRUE(std::find(run.out.begin(), run.out.end(), "Headers scanned : 5") != run.out.end());
-  EXPECT_TRUE(std::find(run.out.begin(), run.out.end(), "Areas scanned  : 4") != run.out.end());
+  EXPECT_TRUE(std::find(run.out.begin(), run.out.end(), "Areas scanned  : 5") != run.out.end());
 }
 
 // As root every directory can be read, so the program runs as nobody for
@@ -177,6 +176,7 @@ TEST_F(AreaSourcesTest, FidoconfigFromTheEnvironmentWithARelativeInclude) {
   MakeBase("msg/netmail", 1);
   MakeBase("msg/fido.test", 3);
   MakeBadBase("msg/broken");
+  ASSERT_TRUE(SquishBaseBuilder().AddMessage().WriteTo(dir_.File("msg/squish"), nullptr, ".sqd", ".sqi"));
   Write("etc/config",
         "address 2:5020/9999.99\n"
         "set msgbase=[configdir]../msg\n"
@@ -193,8 +193,8 @@ TEST_F(AreaSourcesTest, FidoconfigFromTheEnvironmentWithARelativeInclude) {
   const std::vector<std::string> expected = {
       "Reading fidoconfig etc/config..",
       "etc/config:7: EchoArea RELATIVE without a base path (one with / or \\), line passed over",
-      "etc/config: 1 Squish area passed over, not JAM",  // SQUISH.AREA
-      "Now working on: NETMAIL", "Now working on: FIDO.TEST", "Now working on: BROKEN"};
+      "Now working on: NETMAIL", "Now working on: FIDO.TEST", "Now working on: BROKEN",
+      "Now working on: SQUISH.AREA"};
   Run run = RunIn({"--fidoconfig"}, {{"FIDOCONFIG", "etc/config"}});
   EXPECT_EQ(SourceLines(run.out), expected);
   EXPECT_EQ(SourceLines(run.log), expected);
@@ -319,7 +319,7 @@ TEST_F(AreaSourcesTest, SourceThatCannotBeOpenedStopsTheRunBeforeAnyArea) {
 
 TEST_F(AreaSourcesTest, SourcesWithoutJamAreasAreFatalAsBefore) {
   Write("cm.prefs", "AREA MSGONLY 2:200/1 MSG msg/msgonly\n");
-  Write("config", "EchoArea SQUISH /msg/squish\n");
+  Write("config", "EchoArea MSGONLY /msg/msgonly -b msg\nEchoArea PASSED passthrough\n");
   ASSERT_TRUE(fs::create_directory(dir_.File("empty")));
   Run run = RunIn({"--crashmail-prefs=cm.prefs", "--fidoconfig=config", "--scan=empty"});
   EXPECT_EQ(run.exitCode, 254);
@@ -327,7 +327,7 @@ TEST_F(AreaSourcesTest, SourcesWithoutJamAreasAreFatalAsBefore) {
   const std::vector<std::string> expected = {"Reading CrashMail prefs cm.prefs..",
                                              "cm.prefs: 1 *.MSG area passed over, not JAM",
                                              "Reading fidoconfig config..",
-                                             "config: 1 Squish area passed over, not JAM",
+                                             "config: 1 *.MSG area passed over, not JAM",
                                              "Scanning empty for JAM bases..",
                                              "No JAM areas found.."};
   EXPECT_EQ(SourceLines(run.out), expected);
