@@ -56,7 +56,8 @@ class QuietRunTest : public ::testing::Test {
 
 // A fidoconfig whose JAM areas are clean apart from one whose base is gone
 // and one without its index, with a line it cannot understand, two Squish
-// areas and one *.MSG area; and a CrashMail prefs file with an *.MSG area.
+// areas whose bases are gone and one *.MSG area; and a CrashMail prefs file
+// with an *.MSG area.
 class QuietRunWithGapsTest : public QuietRunTest {
  protected:
   void SetUp() override {
@@ -76,14 +77,19 @@ class QuietRunWithGapsTest : public QuietRunTest {
           "AREA CLEAN2 2:200/1 JAM msg/clean\n");
   }
 
+  // The Squish areas are checked, and their bases are not there.
   const Lines_ notChecked_ = {
       "config:7: EchoArea HALF without a base path (one with / or \\), line passed over",
-      "config: 2 Squish and 1 *.MSG areas passed over, not JAM",
+      "config: 1 *.MSG area passed over, not JAM",
       "cm.prefs: 1 *.MSG area passed over, not JAM",
       "Now working on: GONE",
       "Can't open msg/gone.JHR!",
       "Now working on: NOINDEX",
       "Can't open msg/noindex.JDX?!",
+      "Now working on: SQ.ONE",
+      "Can't open msg/sq1.SQD!",
+      "Now working on: SQ.TWO",
+      "Can't open msg/sq2.SQD!",
   };
 };
 
@@ -97,7 +103,7 @@ TEST_F(QuietRunWithGapsTest, EverythingNotCheckedIsPrintedInAnOtherwiseCleanRun)
   std::ifstream in(dir_.File("r.json"));
   Json report = Json::parse(in);
   ASSERT_EQ(report["sources"].size(), 2u);
-  EXPECT_EQ(report["sources"][0]["skippedAreas"], (Json{{"squish", 2}, {"msg", 1}}));
+  EXPECT_EQ(report["sources"][0]["skippedAreas"], (Json{{"squish", 0}, {"msg", 1}}));
   EXPECT_EQ(report["sources"][1]["skippedAreas"], (Json{{"squish", 0}, {"msg", 1}}));
   EXPECT_EQ(report["source"], report["sources"][0]);
   EXPECT_EQ(report["exitCode"], 0);
@@ -147,20 +153,19 @@ TEST_F(QuietRunTest, ARunInWhichNoAreaOpensSaysSoForEachArea) {
 // A source with nothing but areas that are not JAM stops as before, and the
 // quiet run says why.
 TEST_F(QuietRunTest, ASourceWithOnlyAreasThatAreNotJam) {
-  Write("config", "EchoArea SQ msg/sq\nEchoArea FILES msg/files -b msg\n");
+  Write("config", "EchoArea FILES1 msg/files1 -b msg\nEchoArea FILES msg/files -b msg\n");
   ProgramResult quiet = Run({"--quiet", "--fidoconfig=config"});
   EXPECT_EQ(quiet.exitCode, 254);
-  EXPECT_EQ(Lines(quiet.out),
-            (Lines_{"config: 1 Squish and 1 *.MSG areas passed over, not JAM", "No JAM areas found.."}));
+  EXPECT_EQ(Lines(quiet.out), (Lines_{"config: 2 *.MSG areas passed over, not JAM", "No JAM areas found.."}));
 }
 
 // Areas that --area leaves out are neither checked nor counted as passed over.
 TEST_F(QuietRunTest, AreasLeftOutByTagAreNotCounted) {
   MakeBase("msg/keep");
-  Write("config", "EchoArea KEEP msg/keep -b Jam\nEchoArea SQ msg/sq\nEchoArea OTHER.SQ msg/osq\n");
+  Write("config", "EchoArea KEEP msg/keep -b Jam\nEchoArea SQ msg/sq -b msg\nEchoArea OTHER.SQ msg/osq -b msg\n");
   ProgramResult quiet = Run({"--quiet", "--fidoconfig=config", "--area=!other.*"});
   EXPECT_EQ(quiet.exitCode, 0);
-  EXPECT_EQ(Lines(quiet.out), Lines_{"config: 1 Squish area passed over, not JAM"});
+  EXPECT_EQ(Lines(quiet.out), Lines_{"config: 1 *.MSG area passed over, not JAM"});
   ProgramResult none = Run({"--quiet", "--fidoconfig=config", "--area=keep"});
   EXPECT_EQ(none.out, "");
 }

@@ -240,6 +240,7 @@ TEST(SquishAreasTest, FidoconfigSquishAndJamAreasAreCheckedTheOthersPassedOver) 
   std::vector<std::string> lines = LinesWithoutRunTime(run.result.out);
   const std::vector<std::string> expected = {
       "Reading fidoconfig config..",
+      "config: 2 *.MSG areas passed over, not JAM",  // the passthrough one is no base at all
       "Now working on: NETMAIL",
       "Now working on: JAM.AREA",
       "Now working on: BROKEN",
@@ -261,6 +262,7 @@ TEST(SquishAreasTest, FidoconfigSquishAndJamAreasAreCheckedTheOthersPassedOver) 
   EXPECT_EQ(areas[2]["files"]["sqd"], "msg/broken.SQD");
   EXPECT_EQ(areas[2]["files"]["sql"], "msg/broken.SQL");  // missing: the name formed
   EXPECT_EQ(areas[3]["files"]["sqd"], "msg/bad.SQD");
+  EXPECT_EQ(run.report["sources"][0]["skippedAreas"], (nlohmann::json{{"squish", 0}, {"msg", 2}}));
 }
 
 // Base paths of both formats on one command line, and --format saying it.
