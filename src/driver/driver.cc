@@ -11,6 +11,7 @@
 #include "sources/area_list.h"
 #include "sources/area_readers.h"
 #include "sources/area_selection.h"
+#include "sources/same_base.h"
 #include "sources/area_sources.h"
 #include "sources/bbs_sources.h"
 #include "sources/directory_lister.h"
@@ -261,6 +262,9 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
   CheckScratch scratch;
   SquishScratch squishScratch;
   Status status = BuildAreaList(commandLine, areas, output);
+  if (status.ok()) {
+    for (const SameBase& same : RemoveSameBases(areas)) output.Show(SameBaseMessage(same));
+  }
   // The deep check is bound by the CPU, not by reading: helpers check the
   // next JAM areas while this thread reports the current one. The Squish
   // areas are this thread's, in their turn.

@@ -59,6 +59,18 @@ long long FileSizeByName(const std::string& path);
 
 void CloseFile(FileHandle file);
 
+// What makes a file the one it is, whatever path leads to it (a link, a
+// second spelling, another mount of the same directory): on POSIX the device
+// and inode, on Windows the volume serial number and the file ID.
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of an open file; false when the system does not tell.
+bool IdentifyFile(FileHandle file, FileIdentity* identity);
+
 // Opens `path` for appending, creating it (mode 0666 before umask) when it
 // is missing and never truncating it, and keeps other writers out until it
 // is closed: on POSIX a non-blocking exclusive advisory lock, on Windows

@@ -140,6 +140,14 @@ void CloseFile(FileHandle file) {
   if (file >= 0) close(Fd(file));
 }
 
+bool IdentifyFile(FileHandle file, FileIdentity* identity) {
+  struct stat st;
+  if (file < 0 || fstat(Fd(file), &st) != 0) return false;
+  identity->volume = static_cast<std::uint64_t>(st.st_dev);
+  identity->file = static_cast<std::uint64_t>(st.st_ino);
+  return true;
+}
+
 FileHandle OpenForAppendLocked(const std::string& path) {
   int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
   if (fd < 0) return kNoFile;

@@ -167,6 +167,14 @@ void CloseFile(FileHandle file) {
   if (file != kNoFile) CloseHandle(ToHandle(file));
 }
 
+bool IdentifyFile(FileHandle file, FileIdentity* identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (file == kNoFile || !GetFileInformationByHandle(ToHandle(file), &info)) return false;
+  identity->volume = info.dwVolumeSerialNumber;
+  identity->file = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
 FileHandle OpenForAppendLocked(const std::string& path) {
   std::wstring name = WidePath(path);
   if (name.empty()) return kNoFile;

@@ -34,6 +34,7 @@ bool IsSourceLine(const std::string& line) {
   for (const char* prefix : {"Reading ", "Scanning ", "Can't ", "No ", "Now working on: "}) {
     if (line.rfind(prefix, 0) == 0) return true;
   }
+  if (line.find(" is the same base as ") != std::string::npos) return true;
   return line.find(": ") != std::string::npos && line.find("passed over") != std::string::npos;
 }
 
@@ -102,17 +103,19 @@ TEST_F(AreaSourcesTest, SeveralBasePathsAreCheckedInOrderWithAndWithoutExtension
   MakeBase("msg/lower", 3, "jhr");
   Run run = RunIn({"clean", "broken", "clean.JHR", "msg/lower.jhr", "msg/LOWER.JDX", "missing.jhr"});
   EXPECT_EQ(run.exitCode, 1);  // broken's active count is off
-  std::vector<std::string> expected = {"Now working on: clean",
+  // A name with its extension is the base without it: the same base as the
+  // one named before, so it is checked once.
+  std::vector<std::string> expected = {"clean.JHR is the same base as clean, checked once",
+                                       "msg/LOWER.JDX is the same base as msg/lower.jhr, checked once",
+                                       "Now working on: clean",
                                        "Now working on: broken",
                                        "Expected active (JHR.ActiveMsgs): 2",
                                        "Found active   : 1",
-                                       "Now working on: clean.JHR",
                                        "Now working on: msg/lower.jhr",
-                                       "Now working on: msg/LOWER.JDX",
                                        "Now working on: missing.jhr",
                                        "Can't open missing.jhr.JHR!"};
   std::vector<std::string> log = expected;
-  for (const std::string& line : TotalsLines(11, 11, 0, 1, 6, 1)) expected.push_back(line);
+  for (const std::string& line : TotalsLines(6, 6, 0, 1, 4, 1)) expected.push_back(line);
   EXPECT_EQ(run.out, expected);
   EXPECT_EQ(run.log, log);
   EXPECT_EQ(run.err, "");
@@ -269,14 +272,22 @@ TEST_F(AreaSourcesTest, SourcesCombinedAreReadInCommandLineOrderAndReported) {
   Run run = RunIn({"one", "--crashmail-prefs=cm.prefs", "--scan=tree", "two.JHR", "one", "--fidoconfig=config",
                    "--jamnntpd-groups=groups", "--report=report.json"});
   EXPECT_EQ(run.exitCode, 0);
-  // Every source is read before the first area is checked.
-  const std::vector<std::string> expected = {
-      "Reading CrashMail prefs cm.prefs..", "Scanning tree for JAM bases..", "Reading fidoconfig config..",
-      "Reading JamNNTPd groups groups..",   "Now working on: one",           "Now working on: CM",
-      "Now working on: t1",                 "Now working on: t2",            "Now working on: two.JHR",
-      "Now working on: one",                "Now working on: FIDO",          "Now working on: NNTP"};
+  // Every source is read before the first area is checked. A base listed
+  // again, by any source, is checked once, under the tag that came first.
+  const std::vector<std::string> expected = {"Reading CrashMail prefs cm.prefs..",
+                                             "Scanning tree for JAM bases..",
+                                             "Reading fidoconfig config..",
+                                             "Reading JamNNTPd groups groups..",
+                                             "two.JHR is the same base as CM, checked once",
+                                             "one is the same base as one, checked once",
+                                             "FIDO is the same base as t1, checked once",
+                                             "NNTP is the same base as one, checked once",
+                                             "Now working on: one",
+                                             "Now working on: CM",
+                                             "Now working on: t1",
+                                             "Now working on: t2"};
   EXPECT_EQ(SourceLines(run.out), expected);
-  EXPECT_TRUE(std::find(run.out.begin(), run.out.end(), "Headers scanned : 10") != run.out.end());
+  EXPECT_TRUE(std::find(run.out.begin(), run.out.end(), "Headers scanned : 5") != run.out.end());
 
   nlohmann::json report = nlohmann::json::parse(ReadFileText(dir_.File("report.json")));
   const nlohmann::json sources = {{{"kind", "command-line"}, {"file", nullptr}},
@@ -289,7 +300,7 @@ TEST_F(AreaSourcesTest, SourcesCombinedAreReadInCommandLineOrderAndReported) {
   EXPECT_EQ(report["source"], sources[0]);
   std::vector<std::string> basePaths;
   for (const nlohmann::json& area : report["areas"]) basePaths.push_back(area["basePath"].get<std::string>());
-  EXPECT_EQ(basePaths, (std::vector<std::string>{"one", "two", "tree/t1", "tree/t2", "two", "one", "./tree/t1", "one"}));
+  EXPECT_EQ(basePaths, (std::vector<std::string>{"one", "two", "tree/t1", "tree/t2"}));
 }
 
 TEST_F(AreaSourcesTest, SourceThatCannotBeOpenedStopsTheRunBeforeAnyArea) {

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "jam_writer/jam_base_builder.h"
+#include "support/host.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -205,6 +208,42 @@ TEST_F(CommandLineRunTest, AreaPatternsSelectByTag) {
   ProgramResult none = Run({"--plain", "--scan=msg", "--area=nothing"});
   EXPECT_EQ(none.exitCode, 254);
   EXPECT_EQ(Lines(none.out), (Lines_{"Scanning msg for JAM bases..", "No JAM areas found.."}));
+}
+
+// One base under two names, by a link to its directory, by hard links of its
+// files, or by a second spelling of its path, is checked once, under the tag
+// that came first; a copy is a base of its own.
+TEST_F(CommandLineRunTest, TheSameBaseListedTwiceIsCheckedOnce) {
+  WriteArea("msg/area", 3, /*broken=*/true);
+  fs::create_directories(dir_.File("hard"));
+  for (const char* ext : {".JHR", ".JDX", ".JDT"}) {
+    fs::create_hard_link(dir_.File(std::string("msg/area") + ext), dir_.File(std::string("hard/area") + ext));
+    fs::copy_file(dir_.File(std::string("msg/area") + ext), dir_.File(std::string("copy") + ext));
+  }
+  std::vector<std::string> args = {"--plain", "--report=r.json", "msg/area", "hard/area", "./msg/../msg/area", "copy"};
+  Lines_ expected = {"hard/area is the same base as msg/area, checked once",
+                     "./msg/../msg/area is the same base as msg/area, checked once"};
+  // Symbolic links need rights on Windows that Wine does not give.
+  if (!HostIsWindows()) {
+    fs::create_directory_symlink("msg", dir_.File("linked"));
+    args.push_back("linked/area");
+    expected.push_back("linked/area is the same base as msg/area, checked once");
+  }
+  ProgramResult result = Run(args);
+  EXPECT_EQ(result.exitCode, 1);
+  Lines_ lines = Lines(result.out);
+  ASSERT_GT(lines.size(), expected.size());
+  EXPECT_EQ(Lines_(lines.begin(), lines.begin() + static_cast<long>(expected.size())), expected);
+  EXPECT_EQ(Headings(result.out), (Lines_{"msg/area", "copy"}));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Areas scanned  : 2"), lines.end());
+  Lines_ logged = LogTexts(ReadFileText(dir_.File("QUARVEL.LOG")));
+  for (const std::string& line : expected) {
+    EXPECT_NE(std::find(logged.begin(), logged.end(), line), logged.end()) << line;
+  }
+  nlohmann::json report = nlohmann::json::parse(ReadFileText(dir_.File("r.json")));
+  ASSERT_EQ(report["areas"].size(), 2u);
+  EXPECT_EQ(report["areas"][0]["tag"], "msg/area");
+  EXPECT_EQ(report["areas"][1]["tag"], "copy");
 }
 
 }  // namespace

@@ -134,7 +134,8 @@ TEST_F(QuietRunWithGapsTest, WithErrorsTheNotCheckedLinesStandInTheirPlace) {
   EXPECT_EQ(Lines_(lines.begin(), lines.begin() + 3), Lines_(notChecked_.begin(), notChecked_.begin() + 3));
   EXPECT_EQ(lines[3], "Now working on: CLEAN");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "Can't open msg/gone.JHR!"), lines.end());
-  EXPECT_EQ(lines.back(), "Areas corrupt  : 2");  // CLEAN under both tags
+  // CLEAN2 of the prefs file is CLEAN's base: checked once, under CLEAN.
+  EXPECT_EQ(lines.back(), "Areas corrupt  : 1");
 }
 
 TEST_F(QuietRunTest, ARunInWhichNoAreaOpensSaysSoForEachArea) {
