@@ -27,6 +27,7 @@ bool IsSourceLine(const std::string& line) {
   for (const char* prefix : {"Reading ", "Can't ", "No ", "Now working on: "}) {
     if (line.rfind(prefix, 0) == 0) return true;
   }
+  if (line.find(" is the same base as ") != std::string::npos) return true;
   return line.find("passed over") != std::string::npos || line.find(": not an ") != std::string::npos;
 }
 
@@ -157,9 +158,11 @@ TEST_F(BbsSourcesTest, TheNewSourcesCombineWithTheOthersInCommandLineOrder) {
   EXPECT_EQ(run.exitCode, 0);
   const std::vector<std::string> expected = {
       "Reading MBSE areas mareas.data..", "Reading ViSiON/3 areas bbs/configs/message_areas.json..",
-      "Reading fidoconfig config..",      "Now working on: MBSE.AREA",
-      "Now working on: one",              "Now working on: GENERAL",
-      "Now working on: FIDO"};
+      "Reading fidoconfig config..",
+      // FIDO's base is one's: checked once, under the tag that came first.
+      "FIDO is the same base as one, checked once",
+      "Now working on: MBSE.AREA",        "Now working on: one",
+      "Now working on: GENERAL"};
   EXPECT_EQ(run.lines, expected);
   const nlohmann::json sources = nlohmann::json::parse(R"([{"kind":"mbse","file":"mareas.data"},
       {"kind":"command-line","file":null}, {"kind":"vision3","file":"bbs/configs/message_areas.json"},
