@@ -274,11 +274,14 @@ TEST(SquishAreasTest, BasePathsAreJamOrSquishAsTheirFilesOrFormatSay) {
   ASSERT_TRUE(jam.WriteTo(dir.File("jam")));
   RunOutcome run = RunIn(dir, {"sq", "jam", "sq.SQI"});
   EXPECT_EQ(run.result.exitCode, 0) << run.result.out;
-  ASSERT_EQ(run.report["areas"].size(), 3u);
+  // sq.SQI is the base sq: the same base as the first, so it is checked once.
+  ASSERT_EQ(run.report["areas"].size(), 2u);
   EXPECT_EQ(run.report["areas"][0]["format"], "squish");
+  EXPECT_EQ(run.report["areas"][0]["basePath"], "sq");
   EXPECT_EQ(run.report["areas"][1]["format"], "jam");
-  EXPECT_EQ(run.report["areas"][2]["format"], "squish");
-  EXPECT_EQ(run.report["areas"][2]["basePath"], "sq");
+  std::vector<std::string> shown = LinesWithoutRunTime(run.result.out);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "sq.SQI is the same base as sq, checked once"), shown.end())
+      << run.result.out;
 
   RunOutcome forced = RunIn(dir, {"--format=squish", "jam"});
   EXPECT_EQ(forced.result.exitCode, 0);
