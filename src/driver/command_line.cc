@@ -109,6 +109,7 @@ constexpr Option kOptions[] = {
      AddSource<Kind::kCrashMailPrefs>},
     {"--jamnntpd-groups", 0, Takes::kOptionalValue, "a file name (--jamnntpd-groups=FILE)",
      AddSource<Kind::kJamNntpdGroups>},
+    {"--golded", 0, Takes::kOptionalValue, "a file name (--golded=FILE)", AddSource<Kind::kGolded>},
     {"--mbse", 0, Takes::kOptionalValue, "a file name (--mbse=FILE)", AddSource<Kind::kMbse>},
     {"--vision3", 0, Takes::kOptionalValue, "a directory (--vision3=DIR)", AddSource<Kind::kVision3>},
 };
@@ -225,8 +226,8 @@ std::string UsageText() {
          "               [--format=jam|squish] [--log=FILE] [--no-log] [--area=PATTERN]...\n"
          "               [--wait=SECONDS] [--help] [--version] [--scan=DIR]\n"
          "               [--fidoconfig[=FILE]] [--crashmail-prefs[=FILE]]\n"
-         "               [--jamnntpd-groups[=FILE]] [--mbse[=FILE]] [--vision3[=DIR]]\n"
-         "               [--] [BASEPATH...]\n"
+         "               [--jamnntpd-groups[=FILE]] [--golded[=FILE]] [--mbse[=FILE]]\n"
+         "               [--vision3[=DIR]] [--] [BASEPATH...]\n"
          "\n"
          "Checks JAM and Squish message bases and reports every inconsistency it finds.\n"
          "BASEPATH is an area's path without the .JHR/.JDX/.JDT or .SQD/.SQI/.SQL\n"
@@ -259,6 +260,13 @@ std::string UsageText() {
          "                     the groups of JamNNTPd; FILE defaults to\n"
          "                     /etc/jamnntpd.groups\n"
          "                       quarvel --jamnntpd-groups\n"
+         "  --golded[=FILE]    the JAM and Squish areas of GoldED+'s AREADEF lines, and\n"
+         "                     those of the Fidoconfig and Crashmail files its AREAFILE\n"
+         "                     lines name; FILE defaults to where GoldED+ for Linux\n"
+         "                     looks: $GOLDED, else $GED, else golded.conf or golded.cfg\n"
+         "                     in ~/fido/etc, ~/ftn/etc, ~/.golded and the current\n"
+         "                     directory\n"
+         "                       quarvel --golded=$HOME/.golded/golded.cfg\n"
          "  --mbse[=FILE]      the active message areas of MBSE BBS or FTNd (mareas.data);\n"
          "                     FILE defaults to $MBSE_ROOT/etc/mareas.data, else\n"
          "                     $FTND_ROOT/etc/mareas.data, else /opt/mbse/etc/mareas.data\n"

@@ -2,7 +2,7 @@
 //         [--format=jam|squish] [--log=FILE] [--no-log] [--area=PATTERN]...
 //         [--wait=SECONDS] [-h|--help] [-V|--version]
 //         [--scan=DIR] [--fidoconfig[=FILE]] [--crashmail-prefs[=FILE]]
-//         [--jamnntpd-groups[=FILE]] [--mbse[=FILE]]
+//         [--jamnntpd-groups[=FILE]] [--golded[=FILE]] [--mbse[=FILE]]
 //         [--vision3[=DIR]] [--] [BASEPATH...]
 //
 // An option that needs a value takes it as --opt=VALUE or as the next
@@ -25,7 +25,7 @@ constexpr std::uint32_t kDefaultWaitSeconds = 30;
 
 // One place the areas of a run come from, as the command line names it.
 struct SourceArgument {
-  enum class Kind { kBasePath, kScan, kFidoconfig, kCrashMailPrefs, kJamNntpdGroups, kMbse, kVision3 };
+  enum class Kind { kBasePath, kScan, kFidoconfig, kCrashMailPrefs, kJamNntpdGroups, kGolded, kMbse, kVision3 };
   Kind kind = Kind::kBasePath;
   // The base path, the directory, or the file; nothing for a source option
   // without =FILE (its default file is read).

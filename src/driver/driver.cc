@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <new>
 #include <optional>
 #include <string>
@@ -29,6 +31,7 @@
 #include "squish/squish_check.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "platform/utf8_path.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
 #include "screen/alloc_notify.h"
@@ -151,6 +154,18 @@ Status ReadSource(const SourceArgument& source, std::optional<AreaFormat> format
       name = source.value ? *source.value : DefaultSourceFile(std::nullopt, kJamNntpdDefaultFiles);
       outcome = ReadJamNntpdGroups(areas, name, output);
       break;
+    case Kind::kGolded: {
+      kind = "golded";
+      auto exists = [](const std::string& file) { return platform::FileSizeByName(file) >= 0; };
+      auto isDirectory = [](const std::string& dir) {
+        std::error_code ec;
+        return std::filesystem::is_directory(PathFromUtf8(dir), ec);
+      };
+      name = source.value ? *source.value : DefaultGoldedFile(EnvironmentVariable, exists, isDirectory);
+      GoldedContext context{EnvironmentVariable, platform::HostOsName()};
+      outcome = ReadGoldedConfig(areas, name, context, output);
+      break;
+    }
     case Kind::kMbse:
       kind = "mbse";
       name = source.value ? *source.value : DefaultMbseAreaFile(EnvironmentVariable);

@@ -8,6 +8,7 @@
 #ifndef QUARVEL_SOURCES_BBS_SOURCES_H_
 #define QUARVEL_SOURCES_BBS_SOURCES_H_
 
+#include <functional>
 #include <string>
 
 #include "sources/area_list.h"
@@ -35,6 +36,28 @@ std::string Vision3AreaFile(const std::string& root);
 // tag the "tag", its base path the "base_path" as ViSiON/3 resolves it.
 // `opened` false: the file cannot be opened.
 ReadOutcome ReadVision3Areas(AreaList& list, const std::string& root, SourceReporter& reporter);
+
+// What a golded.cfg may refer to beyond its own lines.
+struct GoldedContext {
+  EnvironmentLookup environment;  // may be empty: then no variable is set
+  std::string os;                 // "UNIX", or "WIN" on Windows: which IF words hold
+};
+
+// --golded without =FILE: the file GoldED+ for Linux looks for, in its order:
+// $GOLDED, else $GED (a file, or a directory holding golded.conf or
+// golded.cfg); else golded.conf or golded.cfg in ~/fido/etc/, ~/ftn/etc/,
+// ~/.golded/ and the current directory; else golded.cfg (which then cannot
+// be opened). `exists` tells whether a name is a regular file, `isDirectory`
+// whether it is a directory.
+std::string DefaultGoldedFile(const EnvironmentLookup& environment,
+                              const std::function<bool(const std::string&)>& exists,
+                              const std::function<bool(const std::string&)>& isDirectory);
+
+// GoldED+'s golded.cfg: the JAM and Squish areas of its AREADEF lines, and
+// those of the fidoconfig and CrashMail files its AREAFILE lines name, in
+// file order with includes in place.
+ReadOutcome ReadGoldedConfig(AreaList& list, const std::string& fileName, const GoldedContext& context,
+                             SourceReporter& reporter);
 
 }  // namespace quarvel
 

@@ -170,5 +170,45 @@ TEST_F(BbsSourcesTest, TheNewSourcesCombineWithTheOthersInCommandLineOrder) {
   EXPECT_EQ(ReportSources(), sources);
 }
 
+TEST_F(BbsSourcesTest, GoldedAreasAndTheAreafilesTheyNameAreChecked) {
+  MakeBase("msg/netmail", 1);
+  MakeBase("msg/fido", 2);
+  MakeBase("msg/cm", 1);
+  Write("home/.golded/golded.cfg",
+        "; GoldED+ on a test system\n"
+        "IF LINUX\n"
+        "AREADEF NETMAIL \"Netmail\" A Net JAM " + dir_.File("msg/netmail") + " . (Loc Pvt)\n"
+        "ELSE\n"
+        "AREADEF NETMAIL.W32 \"Netmail\" A Net JAM c:\\fido\\netmail . (Loc Pvt)\n"
+        "ENDIF\n"
+        "AREADEF DOSAREA \"Written on DOS\" A Echo JAM c:\\fido\\jam\\dosarea\\ . (Loc)\n"
+        "AREADEF OLDHUDSON \"Hudson\" A Echo Hudson 12 . (Loc)\n"
+        "AREAFILE Fidoconfig " + dir_.File("fido/config") + "\n"
+        "AREAFILE Crashmail %CMPREFS%\n"
+        "AREAFILE Squish c:\\squish\\squish.cfg\n");
+  Write("fido/config", "EchoArea FIDO " + dir_.File("msg/fido") + " -b jam\n");
+  Write("cm.prefs", "AREA CM 2:200/1 JAM msg/cm\n");
+  // Without =FILE the file is found below the home directory.
+  Run run = RunIn({"--golded", "--report=report.json"}, {{"CMPREFS", "cm.prefs"}});
+  EXPECT_EQ(run.exitCode, 0);
+  const std::string cfg = dir_.File("home") + "/.golded/golded.cfg";
+  const std::vector<std::string> expected = {
+      "Reading GoldED+ config " + cfg + "..",
+      "Reading fidoconfig " + dir_.File("fido/config") + "..",
+      "Reading CrashMail prefs cm.prefs..",
+      cfg + ":11: AREAFILE Squish is not read (only Fidoconfig and Crashmail are), passed over",
+      "Now working on: NETMAIL",
+      "Now working on: DOSAREA",
+      "Can't open c:\\fido\\jam\\dosarea.JHR!",
+      "Now working on: FIDO",
+      "Now working on: CM"};
+  EXPECT_EQ(run.lines, expected);
+  EXPECT_EQ(run.log, expected);
+  EXPECT_EQ(ReportSources(), nlohmann::json::array({{{"kind", "golded"}, {"file", cfg}}}));
+  Run missing = RunIn({"--golded=nosuch.cfg"});
+  EXPECT_EQ(missing.exitCode, 254);
+  EXPECT_EQ(missing.lines, std::vector<std::string>{"Can't open nosuch.cfg!"});
+}
+
 }  // namespace
 }  // namespace quarvel::testing
