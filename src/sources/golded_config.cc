@@ -31,9 +31,10 @@
 //
 // AREADEF ECHOID "DESCRIPTION" GROUP TYPE FORMAT PATH AKA (ATTRIBUTES)
 // ["ORIGIN"]: TYPE is Net, Echo, Local, Email or News; FORMAT JAM or Squish
-// is taken (the area's format), the other formats GoldED+ knows (Opus, Fido,
-// SDMsg, FTS1, FTSC, Hudson, QBBS, Goldbase, Gold, Ezycom, PCBoard, PCB,
-// WildCat, WCat, XBBS, SMB, SEP) are passed over. PATH is the base path
+// is taken (the area's format); the *.MSG formats (Opus, Fido, SDMsg, FTS1,
+// FTSC) are counted among the areas passed over, and the other formats
+// GoldED+ knows (Hudson, QBBS, Goldbase, Gold, Ezycom, PCBoard, PCB, WildCat,
+// WCat, XBBS, SMB, SEP) are passed over, being no bases of files per area. PATH is the base path
 // without extension: %NAME% and "~/" as for INCLUDE, one trailing slash or
 // backslash dropped, and every other backslash kept as written (a config
 // written for Windows names paths Linux does not have: the areas are then
@@ -176,7 +177,7 @@ class GoldedReader {
   };
 
   void Message(const Place& place, std::string_view what) {
-    reporter_.Message(LineMessage(place.file, place.line, what));
+    reporter_.Problem(LineMessage(place.file, place.line, what));
   }
 
   static std::string Identity(const std::string& fileName) {
@@ -317,9 +318,16 @@ class GoldedReader {
     } else if (EqualsIgnoringCase(format, "SQUISH")) {
       taken = AreaFormat::kSquish;
     } else {
+      // *.MSG bases in one directory: counted among the areas passed over.
+      for (const char* f : {"FIDO", "OPUS", "SDMSG", "FTS1", "FTSC"}) {
+        if (EqualsIgnoringCase(format, f)) {
+          reporter_.AreaPassedOver(SkippedType::kMsg, echoid);
+          return;
+        }
+      }
       bool known = false;
-      for (const char* f : {"SEP", "FIDO", "OPUS", "SDMSG", "FTS1", "FTSC", "QBBS", "HUDSON", "GOLD", "GOLDBASE",
-                            "EZYCOM", "PCB", "PCBOARD", "WCAT", "WILDCAT", "XBBS", "SMB"}) {
+      for (const char* f : {"SEP", "QBBS", "HUDSON", "GOLD", "GOLDBASE", "EZYCOM", "PCB", "PCBOARD", "WCAT",
+                            "WILDCAT", "XBBS", "SMB"}) {
         known = known || EqualsIgnoringCase(format, f);
       }
       if (!known) Message(place, "AREADEF " + echoid + ": unknown message base format \"" + format + "\", line passed over");

@@ -62,7 +62,7 @@ ReadOutcome ReadMbseAreas(AreaList& list, const std::string& fileName, SourceRep
   for (long long i = 0; i < count; ++i) {
     std::uint64_t start = static_cast<std::uint64_t>(headerSize + i * stride);
     if (platform::ReadFileAt(file, start, record, sizeof record) != static_cast<long long>(sizeof record)) {
-      reporter.Message(fileName + ": read error, the rest of the file is passed over");
+      reporter.Problem(fileName + ": read error, the rest of the file is passed over");
       break;
     }
     if ((record[kMbseActiveOffset] & kMbseActiveBit) == 0) continue;

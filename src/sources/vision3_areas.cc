@@ -99,11 +99,11 @@ ReadOutcome ReadVision3Areas(AreaList& list, const std::string& root, SourceRepo
   if (text.empty()) return outcome;
   Json areas = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (areas.is_discarded()) {
-    reporter.Message(fileName + ": not valid JSON, no areas read");
+    reporter.Problem(fileName + ": not valid JSON, no areas read");
     return outcome;
   }
   if (!areas.is_array()) {
-    reporter.Message(fileName + ": not a list of areas, no areas read");
+    reporter.Problem(fileName + ": not a list of areas, no areas read");
     return outcome;
   }
   std::string data = (root.empty() ? std::string(".") : root) + "/data/";
@@ -114,7 +114,7 @@ ReadOutcome ReadVision3Areas(AreaList& list, const std::string& root, SourceRepo
     std::string where = fileName + ": area " + std::to_string(number);
     if (area.is_null()) continue;
     if (!area.is_object()) {
-      reporter.Message(where + " is no object, passed over");
+      reporter.Problem(where + " is no object, passed over");
       continue;
     }
     std::string texts[2];  // tag, base_path
@@ -124,7 +124,7 @@ ReadOutcome ReadVision3Areas(AreaList& list, const std::string& root, SourceRepo
       const Json* value = Field(area, keys[k]);
       if (value == nullptr || value->is_null()) continue;
       if (!value->is_string()) {
-        reporter.Message(where + ": \"" + keys[k] + "\" is no text, passed over");
+        reporter.Problem(where + ": \"" + keys[k] + "\" is no text, passed over");
         typed = false;
         continue;
       }
@@ -143,17 +143,17 @@ ReadOutcome ReadVision3Areas(AreaList& list, const std::string& root, SourceRepo
       } else {
         typed = false;
       }
-      if (!typed) reporter.Message(where + ": \"id\" is no whole number, passed over");
+      if (!typed) reporter.Problem(where + ": \"id\" is no whole number, passed over");
     }
     if (!typed) continue;
     const std::string& tag = texts[0];
     std::string basePath = texts[1];
     if (tag.empty() && basePath.empty()) {
-      reporter.Message(where + " has neither a tag nor a base path, passed over");
+      reporter.Problem(where + " has neither a tag nor a base path, passed over");
       continue;
     }
     if (!ids.insert(id).second) {
-      reporter.Message(where + " (" + tag + "): id " + std::to_string(id) +
+      reporter.Problem(where + " (" + tag + "): id " + std::to_string(id) +
                        " is that of an earlier area, passed over");
       continue;
     }

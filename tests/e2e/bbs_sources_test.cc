@@ -183,6 +183,7 @@ TEST_F(BbsSourcesTest, GoldedAreasAndTheAreafilesTheyNameAreChecked) {
         "ENDIF\n"
         "AREADEF DOSAREA \"Written on DOS\" A Echo JAM c:\\fido\\jam\\dosarea\\ . (Loc)\n"
         "AREADEF OLDHUDSON \"Hudson\" A Echo Hudson 12 . (Loc)\n"
+        "AREADEF OLDMSG \"*.MSG\" A Echo Opus c:\\fido\\msg\\ . (Loc)\n"
         "AREAFILE Fidoconfig " + dir_.File("fido/config") + "\n"
         "AREAFILE Crashmail %CMPREFS%\n"
         "AREAFILE Squish c:\\squish\\squish.cfg\n");
@@ -196,7 +197,8 @@ TEST_F(BbsSourcesTest, GoldedAreasAndTheAreafilesTheyNameAreChecked) {
       "Reading GoldED+ config " + cfg + "..",
       "Reading fidoconfig " + dir_.File("fido/config") + "..",
       "Reading CrashMail prefs cm.prefs..",
-      cfg + ":11: AREAFILE Squish is not read (only Fidoconfig and Crashmail are), passed over",
+      cfg + ":12: AREAFILE Squish is not read (only Fidoconfig and Crashmail are), passed over",
+      cfg + ": 1 *.MSG area passed over, not JAM",
       "Now working on: NETMAIL",
       "Now working on: DOSAREA",
       "Can't open c:\\fido\\jam\\dosarea.JHR!",
@@ -204,7 +206,9 @@ TEST_F(BbsSourcesTest, GoldedAreasAndTheAreafilesTheyNameAreChecked) {
       "Now working on: CM"};
   EXPECT_EQ(run.lines, expected);
   EXPECT_EQ(run.log, expected);
-  EXPECT_EQ(ReportSources(), nlohmann::json::array({{{"kind", "golded"}, {"file", cfg}}}));
+  EXPECT_EQ(ReportSources(),
+            nlohmann::json::array(
+                {{{"kind", "golded"}, {"file", cfg}, {"skippedAreas", {{"msg", 1}, {"squish", 0}}}}}));
   Run missing = RunIn({"--golded=nosuch.cfg"});
   EXPECT_EQ(missing.exitCode, 254);
   EXPECT_EQ(missing.lines, std::vector<std::string>{"Can't open nosuch.cfg!"});

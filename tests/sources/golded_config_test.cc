@@ -24,6 +24,16 @@ struct GoldedResult {
   bool opened = false;
   std::vector<TakenArea> areas;
   std::vector<std::string> messages;
+  std::vector<std::string> passedOver;  // tags of the *.MSG areas
+};
+
+class PassedOverReporter : public CollectingSourceReporter {
+ public:
+  void AreaPassedOver(SkippedType type, std::string_view tag) override {
+    EXPECT_EQ(type, SkippedType::kMsg);
+    passedOver.emplace_back(tag);
+  }
+  std::vector<std::string> passedOver;
 };
 
 EnvironmentLookup Environment(const std::map<std::string, std::string>& environment) {
@@ -36,7 +46,7 @@ EnvironmentLookup Environment(const std::map<std::string, std::string>& environm
 
 GoldedResult ReadConfig(const std::string& mainFile, const std::map<std::string, std::string>& environment,
                         const std::string& os = "UNIX") {
-  CollectingSourceReporter reporter;
+  PassedOverReporter reporter;
   AreaList list;
   ReadOutcome outcome = ReadGoldedConfig(list, mainFile, GoldedContext{Environment(environment), os}, reporter);
   EXPECT_TRUE(outcome.status.ok());
@@ -44,6 +54,7 @@ GoldedResult ReadConfig(const std::string& mainFile, const std::map<std::string,
   result.opened = outcome.opened;
   result.areas = DrainAreas(list);
   result.messages = reporter.messages;
+  result.passedOver = reporter.passedOver;
   return result;
 }
 
@@ -54,6 +65,7 @@ struct GoldedCase {
   std::vector<std::string> messages{};  // after "Reading GoldED+ config golded.cfg.."
   std::map<std::string, std::string> environment{};
   std::string os = "UNIX";
+  std::vector<std::string> passedOver{};
 };
 
 void PrintTo(const GoldedCase& c, std::ostream* out) { *out << c.name; }
@@ -71,6 +83,7 @@ TEST_P(GoldedConfigTest, TakesTheJamAndSquishAreasAndSaysWhatItPassesOver) {
   std::vector<std::string> expected = {"Reading GoldED+ config golded.cfg.."};
   expected.insert(expected.end(), c.messages.begin(), c.messages.end());
   EXPECT_EQ(result.messages, expected);
+  EXPECT_EQ(result.passedOver, c.passedOver);
 }
 
 const GoldedCase kCases[] = {
@@ -88,6 +101,7 @@ const GoldedCase kCases[] = {
        "AREADEF EZY_TEST \"Testing Ezycom\"     E Echo  Ezycom  711                . (Loc) \"Ezycom Test Area\"\n"
        "AREADEF TWILIGHT \"Twilight Zone\"      Z Echo  PCBoard r:\\pcb\\main\\twzn7  7:77/777.7777 (Loc)\n"
        "AREADEF TRASHCAN \"Trash Can for deleted messages\" Z Local Opus m:\\squish\\trashcan\\ . (Loc Lok)\n"
+       "AREADEF FIDO.MSG \"Fido\" Z Local Fido m:\\msg\\fido\\ . (Loc)\n"
        "AreaDef ZIP.MAIL \"Zipped netmail\" L Echo  Squish  c:\\fido\\sqbase\\zip\\zipmail.zip . (Loc Pkd)\n"
        "AREADEF LINUX.JAM \"On Linux\" 0 Echo jam /var/spool/fido/jam/linux/ 2:5020/1 ()\n"}},
      {{"NMAIL", "c:\\fido\\hpt\\msgbase\\nmail"},
@@ -95,7 +109,11 @@ const GoldedCase kCases[] = {
       {"NET_DEV", "m:\\jam\\int\\net_dev"},
       {"USR2USR", "m:\\squish\\usr2usr", kSquish},
       {"ZIP.MAIL", "c:\\fido\\sqbase\\zip\\zipmail.zip", kSquish},
-      {"LINUX.JAM", "/var/spool/fido/jam/linux"}}},
+      {"LINUX.JAM", "/var/spool/fido/jam/linux"}},
+     {},
+     {},
+     "UNIX",
+     {"TRASHCAN", "FIDO.MSG"}},
     {"CommentsAndWhatIsNoLine",
      {{"golded.cfg",
        "; AREADEF SEMI \"x\" A Echo JAM /m/semi . ()\n"
