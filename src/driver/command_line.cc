@@ -101,6 +101,9 @@ constexpr Option kOptions[] = {
      }},
     {"--wait", 0, Takes::kValue, "a number of seconds (--wait=SECONDS)",
      [](CommandLine& l, Value v, std::string* error) { return SetNumber("--wait", *v, &l.waitSeconds, error); }},
+    {"--fix", 0, Takes::kNothing, "", SetFlag<&CommandLine::fix>},
+    {"--backup", 0, Takes::kValue, "a directory (--backup=DIR)", SetText<&CommandLine::backupDir>},
+    {"--dry-run", 0, Takes::kNothing, "", SetFlag<&CommandLine::dryRun>},
     {"--help", 'h', Takes::kNothing, "", SetFlag<&CommandLine::help>},
     {"--version", 'V', Takes::kNothing, "", SetFlag<&CommandLine::version>},
     {"--scan", 0, Takes::kValue, "a directory (--scan=DIR)", AddSource<Kind::kScan>},
@@ -209,6 +212,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     bool read = arg[1] == '-' ? ReadLongOption(argc, argv, &i, &result) : ReadShortOptions(argc, argv, &i, &result);
     if (!read) return result;
   }
+  // Without --fix nothing is written, so these would say nothing.
+  if (!result.fix && result.dryRun) result.error = "--dry-run needs --fix";
+  if (!result.fix && result.backupDir) result.error = "--backup needs --fix";
   return result;
 }
 
@@ -224,7 +230,8 @@ std::vector<std::string> KnownOptionNames() {
 std::string UsageText() {
   return "Usage: quarvel [--quiet] [--plain] [--deep] [--report=FILE] [--max-messages=N]\n"
          "               [--format=jam|squish] [--log=FILE] [--no-log] [--area=PATTERN]...\n"
-         "               [--wait=SECONDS] [--help] [--version] [--scan=DIR]\n"
+         "               [--wait=SECONDS] [--fix [--backup=DIR] [--dry-run]]\n"
+         "               [--help] [--version] [--scan=DIR]\n"
          "               [--fidoconfig[=FILE]] [--crashmail-prefs[=FILE]]\n"
          "               [--jamnntpd-groups[=FILE]] [--golded[=FILE]] [--mbse[=FILE]]\n"
          "               [--vision3[=DIR]] [--] [BASEPATH...]\n"
@@ -235,8 +242,8 @@ std::string UsageText() {
          "exists). It is a JAM base when its .JHR exists, else a Squish base when its\n"
          ".SQD exists. Without a base path or a source option, the areas are read from\n"
          "the first of areafile.kv, fastecho.cfg and areas.xm in the current directory.\n"
-         "Message bases are only read; every message is also appended to QUARVEL.LOG in\n"
-         "the current directory.\n"
+         "Message bases are only read, unless --fix is given; every message is also\n"
+         "appended to QUARVEL.LOG in the current directory.\n"
          "An option's value may follow it as the next argument (--report FILE) except\n"
          "where it may be left out ([=FILE]).\n"
          "\n"
@@ -301,6 +308,14 @@ std::string UsageText() {
          "                       quarvel --fidoconfig --area='fido.*' --area='!*.test'\n"
          "  --wait=SECONDS     how long to wait for an area a writer holds locked before\n"
          "                     passing it over (default 30, 0: do not wait)\n"
+         "  --fix              mend every JAM area the check (standard and deep) finds\n"
+         "                     errors in, under JAM's lock: new files are written beside\n"
+         "                     the old ones and checked, the old ones copied to the\n"
+         "                     backup, then replaced; every change is told\n"
+         "  --backup=DIR       with --fix: the folder that gets a folder per run with\n"
+         "                     the old .JHR, .JDX and .JLR (default quarvel-backup\n"
+         "                     beside each base)\n"
+         "  --dry-run          with --fix: tell what would change, change nothing\n"
          "  -h, --help         show this text\n"
          "  -V, --version      show the version\n"
          "  --                 end of options\n"
@@ -319,7 +334,8 @@ std::string UsageText() {
          "  lastread       .JLR holds whole 16-byte records; a notice for each lastread\n"
          "                 above the highest message number\n"
          "\n"
-         "Exit codes: 0 no error found, 1 errors found, 254 fatal stop.\n";
+         "Exit codes: 0 no error found, 1 errors found, 254 fatal stop. With --fix:\n"
+         "0 when every area with errors was mended, 1 when any was not.\n";
 }
 
 }  // namespace quarvel

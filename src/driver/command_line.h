@@ -1,6 +1,6 @@
 // quarvel [-q|--quiet] [--plain] [--deep] [--report=FILE] [--max-messages=N]
 //         [--format=jam|squish] [--log=FILE] [--no-log] [--area=PATTERN]...
-//         [--wait=SECONDS] [-h|--help] [-V|--version]
+//         [--wait=SECONDS] [--fix [--backup=DIR] [--dry-run]] [-h|--help] [-V|--version]
 //         [--scan=DIR] [--fidoconfig[=FILE]] [--crashmail-prefs[=FILE]]
 //         [--jamnntpd-groups[=FILE]] [--golded[=FILE]] [--mbse[=FILE]]
 //         [--vision3[=DIR]] [--] [BASEPATH...]
@@ -54,6 +54,9 @@ struct CommandLine {
   // --wait=SECONDS: how long an area whose base a writer holds locked is
   // waited for before it is passed over (0: not at all).
   std::uint32_t waitSeconds = kDefaultWaitSeconds;
+  bool fix = false;                       // --fix: mend every area with errors
+  std::optional<std::string> backupDir;   // --backup=DIR: where the old files go
+  bool dryRun = false;                    // --dry-run: with --fix, tell and change nothing
   // Every argument that is no option and every source option, in the
   // order they stand; empty: the configuration files are read.
   std::vector<SourceArgument> sources;

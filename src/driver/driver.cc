@@ -34,6 +34,7 @@
 #include "platform/utf8_path.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
+#include "repair/area_fix.h"
 #include "screen/alloc_notify.h"
 #include "screen/display.h"
 #include "screen/line_sink.h"
@@ -227,6 +228,13 @@ int ReportNotWritten(const std::string& path, const std::string& error) {
 // (which stops the run with its own "Out of memory!") leaves it as
 // std::bad_alloc, after the presenters have been taken down: a report that
 // was not finished leaves no file behind.
+// The name of a fix run's backup folder: its start time in local time,
+// such as 20261225-134500 (no colons, which Windows does not allow).
+std::string RunFolderName(std::int64_t startTime) {
+  platform::LocalTime t = platform::ToLocalTime(startTime);
+  return FormatMessage("%04d%02d%02d-%02d%02d%02d", t.year, t.month + 1, t.day, t.hour, t.minute, t.second);
+}
+
 int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& screen, Display& display,
         LineSink& standardOutput) {
   RunEnd end;
@@ -271,7 +279,8 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
 
   CheckOptions options;
   options.messageLimit = commandLine.maxMessages;
-  options.deep = commandLine.deep;
+  // A fix mends what the standard and the deep check find.
+  options.deep = commandLine.deep || commandLine.fix;
   options.waitSeconds = commandLine.waitSeconds;
   AreaList areas;
   CheckScratch scratch;
@@ -280,6 +289,23 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
   if (status.ok()) {
     for (const SameBase& same : RemoveSameBases(areas)) output.Show(SameBaseMessage(same));
   }
+  repair::FixOptions fixOptions;
+  if (commandLine.fix) {
+    end.areasFixed = 0;
+    fixOptions.dryRun = commandLine.dryRun;
+    fixOptions.backupDir = commandLine.backupDir;
+    fixOptions.runFolder = RunFolderName(end.startTime);
+    fixOptions.waitSeconds = commandLine.waitSeconds;
+    // A fix stopped half way by an earlier run is finished before any area
+    // is checked, so that no check sees its files half replaced.
+    for (std::size_t index = 0; status.ok() && index < areas.size(); ++index) {
+      if (areas[index].format != AreaFormat::kJam) continue;
+      fixOptions.areaName = areas[index].tag;
+      repair::FinishInterruptedFix(areas[index].path, fixOptions, output);
+    }
+  }
+  // In a fix run the areas with errors that were not mended.
+  std::uint32_t areasNotMended = 0;
   // The deep check is bound by the CPU, not by reading: helpers check the
   // next JAM areas while this thread reports the current one. The Squish
   // areas are this thread's, in their turn.
@@ -314,6 +340,16 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
       AddAreaCounts(end.totals, result.counts);
       ++end.totals.areasScanned;
     }
+    if (status.ok() && commandLine.fix && result.counts.errors != 0) {
+      bool mended = false;
+      if (entry.format == AreaFormat::kJam) {
+        fixOptions.areaName = entry.tag;
+        repair::FixResult fixed = repair::FixArea(entry.path, fixOptions, output);
+        mended = fixed.outcome == repair::FixOutcome::kFixed || fixed.outcome == repair::FixOutcome::kWouldFix;
+        if (fixed.outcome == repair::FixOutcome::kFixed) ++*end.areasFixed;
+      }
+      if (!mended) ++areasNotMended;
+    }
     output.AreaFinished(entry, result, end.totals);
   }
   // After a fatal stop the areas checked ahead are not wanted.
@@ -330,7 +366,10 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
     // The run time is the signed 32-bit difference of the two clock readings.
     std::int32_t seconds = static_cast<std::int32_t>(static_cast<std::uint32_t>(end.endTime - end.startTime));
     output.Show(FormatMessage("Done! Total runtime: %ld seconds.", static_cast<long>(seconds)));
-    end.exitCode = end.totals.errorsFound != 0 ? kExitErrorsFound : kExitClean;
+    // A fix run is clean when every area with errors was mended (its new
+    // files checked clean before they took the old ones' place).
+    bool errorsLeft = commandLine.fix ? areasNotMended != 0 : end.totals.errorsFound != 0;
+    end.exitCode = errorsLeft ? kExitErrorsFound : kExitClean;
   }
   output.RunEnded(end);
 

@@ -307,12 +307,12 @@ Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, long 
 }
 
 // `openedJhr`: .JHR as the caller opened it, or kNoFile to open it here.
-AreaResult CheckAreaFiles(const std::string& basePath, platform::FileHandle openedJhr, const CheckOptions& options,
+AreaResult CheckAreaFiles(const AreaFileNames& names, platform::FileHandle openedJhr, const CheckOptions& options,
                           CheckReporter& reporter, CheckScratch& scratch, ScanProgress& progress) {
   AreaResult result;
-  std::string jhrName = basePath + ".JHR";
-  std::string jdxName = basePath + ".JDX";
-  result.jdtName = basePath + ".JDT";
+  const std::string& jhrName = names.jhr;
+  const std::string& jdxName = names.jdx;
+  result.jdtName = names.jdt;
   result.jhrName = jhrName;
   result.jdxName = jdxName;
 
@@ -348,8 +348,8 @@ AreaResult CheckAreaFiles(const std::string& basePath, platform::FileHandle open
   // which is caught here, where the tables have been released.
   try {
     result.status =
-        CheckOpenedArea(jhr, jdx, jdtBytes, options, reporter, scratch, result, basePath + ".JLR",
-                        options.areaName.empty() ? basePath : options.areaName, progress);
+        CheckOpenedArea(jhr, jdx, jdtBytes, options, reporter, scratch, result, names.jlr,
+                        options.areaName.empty() ? names.base : options.areaName, progress);
   } catch (const std::bad_alloc&) {
     // The tables that could not grow are of no use to the next area.
     scratch.buffers() = CheckScratch::Buffers();
@@ -360,13 +360,22 @@ AreaResult CheckAreaFiles(const std::string& basePath, platform::FileHandle open
 
 }  // namespace
 
+AreaFileNames AreaFileNamesOf(const std::string& basePath) {
+  return AreaFileNames{basePath + ".JHR", basePath + ".JDX", basePath + ".JDT", basePath + ".JLR", basePath};
+}
+
 AreaResult CheckArea(const std::string& basePath, platform::FileHandle jhr, const CheckOptions& options,
+                     CheckReporter& reporter, CheckScratch* scratch) {
+  return CheckArea(AreaFileNamesOf(basePath), jhr, options, reporter, scratch);
+}
+
+AreaResult CheckArea(const AreaFileNames& names, platform::FileHandle jhr, const CheckOptions& options,
                      CheckReporter& reporter, CheckScratch* scratch) {
   std::optional<CheckScratch> own;
   if (scratch == nullptr) scratch = &own.emplace();
   ScanProgress progress;
   reporter.ScanStarted(progress);
-  AreaResult result = CheckAreaFiles(basePath, jhr, options, reporter, *scratch, progress);
+  AreaResult result = CheckAreaFiles(names, jhr, options, reporter, *scratch, progress);
   result.counts = AreaCounts{progress.scanned, progress.active, progress.deleted, progress.errors};
   reporter.ScanEnded();
   return result;

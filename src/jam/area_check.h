@@ -66,6 +66,24 @@ class CheckScratch {
 AreaResult CheckArea(const std::string& basePath, const CheckOptions& options, CheckReporter& reporter,
                      CheckScratch* scratch = nullptr);
 
+// The four files of an area by name. They share one base path, except for
+// a mended area's new files, checked beside the texts they go with before
+// they take the old files' place.
+struct AreaFileNames {
+  std::string jhr;
+  std::string jdx;
+  std::string jdt;
+  std::string jlr;
+  std::string base;  // the base path the notices name an area by without a tag
+};
+
+// basePath + ".JHR", ".JDX", ".JDT" and ".JLR".
+AreaFileNames AreaFileNamesOf(const std::string& basePath);
+
+// The same check of the files `names` gives; `jhr` as below, or kNoFile.
+AreaResult CheckArea(const AreaFileNames& names, platform::FileHandle jhr, const CheckOptions& options,
+                     CheckReporter& reporter, CheckScratch* scratch);
+
 // The same check with .JHR already open as `jhr` (from its start; the file
 // stays open after the check): the one its caller holds JAM's lock on.
 AreaResult CheckArea(const std::string& basePath, platform::FileHandle jhr, const CheckOptions& options,

@@ -54,6 +54,9 @@ const char* FindingCodeName(FindingCode code) {
     case FindingCode::kFixedLastread: return "fixed-lastread";
     case FindingCode::kDroppedTrailingBytes: return "dropped-trailing-bytes";
     case FindingCode::kFixAbandoned: return "fix-abandoned";
+    case FindingCode::kFixDone: return "fix-done";
+    case FindingCode::kFixDryRun: return "fix-dry-run";
+    case FindingCode::kFixFinished: return "fix-finished";
     case FindingCode::kUserCrcNotKept: return "user-crc-not-kept";
     case FindingCode::kHeaderGap: return "header-gap";
     case FindingCode::kAreaBusy: return "area-busy";
@@ -521,6 +524,32 @@ Finding DroppedTrailingBytes(const std::string& fileName, std::uint64_t at, std:
 Finding FixAbandoned(const std::string& area, const std::string& reason) {
   return Make(FindingCode::kFixAbandoned, Severity::kError,
               {FormatMessage("Fix of %s abandoned: %s", area.c_str(), reason.c_str())});
+}
+
+Finding FixDone(const std::string& area, const std::string& backupDir) {
+  return Change(FindingCode::kFixDone, {FormatMessage("Fix of %s done, the old files are in", area.c_str()),
+                                        FormatMessage("%s", backupDir.c_str())});
+}
+
+Finding FixDryRun(const std::string& area, std::uint32_t changes) {
+  Finding finding = Change(FindingCode::kFixDryRun,
+                           {FormatMessage("Fix of %s not made (dry run): %lu changes.", area.c_str(), U(changes))});
+  finding.values = {{"changes", changes}};
+  return finding;
+}
+
+Finding FixFinished(const std::string& area, const std::string& backupDir) {
+  return Change(FindingCode::kFixFinished,
+                {FormatMessage("Fix of %s finished from its journal, the old files are in", area.c_str()),
+                 FormatMessage("%s", backupDir.c_str())});
+}
+
+Finding AsDryRun(Finding change) {
+  static const std::string kDone = "Fixed: ";
+  if (!change.lines.empty() && change.lines[0].compare(0, kDone.size(), kDone) == 0) {
+    change.lines[0] = "Would fix: " + change.lines[0].substr(kDone.size());
+  }
+  return change;
 }
 
 Finding UserCrcNotKept(const std::string& areaName, std::uint32_t records, std::uint32_t userCrc) {

@@ -58,6 +58,9 @@ enum class FindingCode {
   kFixedLastread,
   kDroppedTrailingBytes,
   kFixAbandoned,            // an error: the area is left as it was
+  kFixDone,                 // the mended files are in place, the old ones in the backup
+  kFixDryRun,               // --dry-run: the changes were told, nothing replaced
+  kFixFinished,             // a fix stopped half way finished from its journal
   kUserCrcNotKept,          // notice: every UserCRC holds one wrong value (a writer's habit)
   kHeaderGap,               // notice: bytes between two headers, and the headers after them
   // Areas that were not checked.
@@ -202,6 +205,11 @@ Finding FixedLastread(std::uint32_t records, std::uint64_t highest);
 // `fileName` is the file as it was opened; `at` where the dropped bytes begin.
 Finding DroppedTrailingBytes(const std::string& fileName, std::uint64_t at, std::uint64_t bytes);
 Finding FixAbandoned(const std::string& area, const std::string& reason);
+Finding FixDone(const std::string& area, const std::string& backupDir);
+Finding FixDryRun(const std::string& area, std::uint32_t changes);
+Finding FixFinished(const std::string& area, const std::string& backupDir);
+// A change as a dry run tells it: "Would fix: ..." for "Fixed: ...".
+Finding AsDryRun(Finding change);
 // Every index record tested holds `userCrc` and none is right: the writer
 // does not keep the field. `records` is how many were tested.
 Finding UserCrcNotKept(const std::string& areaName, std::uint32_t records, std::uint32_t userCrc);

@@ -1,7 +1,17 @@
 #include "platform/system.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 namespace quarvel::platform {
 
 const char* HostOsName() { return "UNIX"; }
+
+void EndProcessAbruptly() {
+  kill(getpid(), SIGKILL);
+  std::_Exit(137);
+}
 
 }  // namespace quarvel::platform

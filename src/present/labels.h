@@ -19,6 +19,7 @@ inline constexpr const char* kHeadersDeletedLabel = "Headers deleted : ";
 inline constexpr const char* kErrorsFoundLabel = "Errors found   : ";
 inline constexpr const char* kAreasScannedLabel = "Areas scanned  : ";
 inline constexpr const char* kAreasCorruptLabel = "Areas corrupt  : ";
+inline constexpr const char* kAreasFixedLabel = "Areas fixed    : ";
 inline constexpr const char* kAreaTagLabel = "Area tag       : ";
 inline constexpr const char* kCurrentOffsetLabel = "Current offset : ";
 

@@ -15,6 +15,10 @@ std::vector<std::string> TotalsLines(const RunTotals& totals) {
   return lines;
 }
 
+std::string AreasFixedLine(std::uint32_t areasFixed) {
+  return FormatMessage("%s%lu", kAreasFixedLabel, static_cast<unsigned long>(areasFixed));
+}
+
 void LinePrinter::Show(std::string_view text) {
   if (!quiet_) {
     sink_.Line(text);
@@ -62,6 +66,7 @@ void LinePrinter::RunEnded(const RunEnd& end) {
     // Everything was printed as it was shown; a finished run adds the totals.
     if (!end.fatal) {
       for (const std::string& line : TotalsLines(end.totals)) sink_.Line(line);
+      if (end.areasFixed) sink_.Line(AreasFixedLine(*end.areasFixed));
     }
     return;
   }
@@ -80,6 +85,7 @@ void LinePrinter::RunEnded(const RunEnd& end) {
     return;
   }
   for (const std::string& line : TotalsLines(end.totals)) sink_.Line(line);
+  if (end.areasFixed) sink_.Line(AreasFixedLine(*end.areasFixed));
 }
 
 }  // namespace quarvel

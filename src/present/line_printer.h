@@ -49,6 +49,9 @@ class LinePrinter : public Presenter {
 // The six closing lines of a finished run, "Headers scanned : N" first.
 std::vector<std::string> TotalsLines(const RunTotals& totals);
 
+// The line of a fix run's total of areas fixed, after the six.
+std::string AreasFixedLine(std::uint32_t areasFixed);
+
 }  // namespace quarvel
 
 #endif  // QUARVEL_PRESENT_LINE_PRINTER_H_

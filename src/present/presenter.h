@@ -23,6 +23,9 @@ struct RunEnd {
   int exitCode = 0;
   std::optional<std::string> fatal;  // the message of a fatal stop
   RunTotals totals;
+  // In a run that fixes areas (--fix) only: the areas whose mended files
+  // were put in place.
+  std::optional<std::uint32_t> areasFixed;
   std::int64_t startTime = 0;  // seconds since the epoch
   std::int64_t endTime = 0;
 };

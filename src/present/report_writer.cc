@@ -200,6 +200,7 @@ void ReportWriter::RunEnded(const RunEnd& end) {
   report["source"] = document_->source;
   report["sources"] = std::move(document_->sources);
   report["totals"] = TotalsJson(end.totals);
+  if (end.areasFixed) report["totals"]["areasFixed"] = *end.areasFixed;
   report["areas"] = std::move(document_->areas);
   // Every text went through ReportText, so nothing here is invalid UTF-8;
   // replacing is only the last guard.

@@ -1,0 +1,407 @@
+#include "repair/area_fix.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "jam/area_check.h"
+#include "jam/finding.h"
+#include "platform/durable_file.h"
+#include "platform/file.h"
+#include "platform/file_lock.h"
+#include "platform/system.h"
+#include "repair/area_mender.h"
+#include "repair/file_sink.h"
+#include "repair/fix_journal.h"
+#include "repair/mend_proof.h"
+
+namespace quarvel::repair {
+
+namespace {
+
+// Bytes copied from file to file in one piece.
+constexpr std::size_t kCopyBytes = 1 << 20;
+
+// The steps of a fix a test may stop it at.
+enum Step {
+  kNewFilesWritten = 1,
+  kNewFilesChecked,
+  kBackupMade,
+  kJournalWritten,
+  kIndexReplaced,
+  kLastreadReplaced,
+  kHeadersReplaced,
+  kNewFilesRemoved,
+  kJournalRemoved,
+};
+
+// A test that stops the fix at `step` (kStopAtStepVariable) gets the
+// process ended here as a crash would end it.
+void StopHereForTest(Step step) {
+  static const char* stopAt = std::getenv(kStopAtStepVariable);
+  if (stopAt != nullptr && std::atoi(stopAt) == static_cast<int>(step)) platform::EndProcessAbruptly();
+}
+
+class Closer {
+ public:
+  explicit Closer(platform::FileHandle& file) : file_(file) {}
+  ~Closer() {
+    if (file_ != platform::kNoFile) platform::CloseFile(file_);
+  }
+
+ private:
+  platform::FileHandle& file_;
+};
+
+std::string BaseName(const std::string& path) { return path.substr(platform::DirectoryOf(path).size()); }
+
+std::string NewFileName(const std::string& oldFile) { return oldFile + ".quarvel-new"; }
+
+// Copies the whole of `from` over `to` from offset 0, cuts `to` to its
+// length and syncs it.
+bool CopyInto(platform::FileHandle from, platform::FileHandle to, std::uint64_t length, std::string* error) {
+  std::vector<std::uint8_t> buffer(kCopyBytes);
+  for (std::uint64_t at = 0; at < length;) {
+    std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(kCopyBytes, length - at));
+    if (platform::ReadFileAt(from, at, buffer.data(), piece) != static_cast<long long>(piece)) {
+      *error = "a file cannot be read back";
+      return false;
+    }
+    if (!platform::WriteFileAt(to, at, buffer.data(), piece, error)) return false;
+    at += piece;
+  }
+  return platform::SetFileLength(to, length, error) && platform::SyncFile(to, error);
+}
+
+// Copies the file `from` to the new file `to` and syncs it.
+bool CopyFile(const std::string& from, const std::string& to, std::string* error) {
+  platform::FileHandle in = platform::OpenForReading(from);
+  if (in == platform::kNoFile) {
+    *error = "cannot read " + from;
+    return false;
+  }
+  Closer closeIn(in);
+  long long length = platform::FileLength(in);
+  platform::FileHandle out = platform::CreateForWriting(to, error);
+  if (out == platform::kNoFile || length < 0) return false;
+  Closer closeOut(out);
+  return CopyInto(in, out, static_cast<std::uint64_t>(length), error);
+}
+
+// The new files of a fix and the old ones they replace.
+struct Replacement {
+  std::string newFile;
+  std::string oldFile;
+  std::uint64_t length = 0;
+  Step replaced = kIndexReplaced;  // the step its copy in place ends
+};
+
+void RemoveNewFiles(const std::vector<Replacement>& files) {
+  for (const Replacement& file : files) platform::RemoveFile(file.newFile);
+}
+
+// Overwrites each old file with its new one, .JHR (through `jhr`, which
+// holds the lock) last. The journal names them in this order.
+bool PutInPlace(const std::vector<Replacement>& files, platform::FileHandle jhr, const std::string& jhrName,
+                std::string* error) {
+  for (const Replacement& file : files) {
+    platform::FileHandle from = platform::OpenForReading(file.newFile);
+    if (from == platform::kNoFile) {
+      *error = "cannot read " + file.newFile;
+      return false;
+    }
+    Closer closeFrom(from);
+    const bool isJhr = file.oldFile == jhrName;
+    platform::FileHandle to = isJhr ? jhr : platform::OpenForUpdate(file.oldFile, error);
+    if (to == platform::kNoFile) return false;
+    bool ok = CopyInto(from, to, file.length, error);
+    if (!isJhr) platform::CloseFile(to);
+    if (!ok) return false;
+    StopHereForTest(file.replaced);
+  }
+  return true;
+}
+
+// Opens .JHR for writing and takes JAM's lock on it exclusively.
+bool OpenLocked(const std::string& jhrName, unsigned waitSeconds, platform::FileHandle* jhr, platform::FileLock* lock,
+                platform::LockOutcome* outcome, std::string* error) {
+  *jhr = platform::OpenForUpdate(jhrName, error);
+  if (*jhr == platform::kNoFile) return false;
+  *outcome = lock->Lock(*jhr, platform::LockKind::kExclusive, waitSeconds);
+  return outcome->state != platform::LockState::kBusy;
+}
+
+class Fix {
+ public:
+  Fix(const std::string& basePath, const FixOptions& options, CheckReporter& reporter)
+      : basePath_(basePath), options_(options), reporter_(reporter) {
+    area_ = options.areaName.empty() ? basePath : options.areaName;
+    jhrName_ = platform::ResolveNameCase(basePath + ".JHR");
+    jdxName_ = platform::ResolveNameCase(basePath + ".JDX");
+    jdtName_ = platform::ResolveNameCase(basePath + ".JDT");
+    jlrName_ = platform::ResolveNameCase(basePath + ".JLR");
+  }
+
+  FixResult Run();
+  bool Finish();
+
+ private:
+  FixResult Abandon(const std::string& reason) {
+    RemoveNewFiles(replacements_);
+    reporter_.Found(findings::FixAbandoned(area_, reason));
+    return FixResult{FixOutcome::kAbandoned, ""};
+  }
+  bool Lock(FixResult* busy);
+  bool WriteNewFiles(AreaMender& mender, std::string* reason);
+  bool CheckNewFiles(const AreaMender& mender, std::string* reason);
+  bool MakeBackup(std::string* reason);
+
+  std::string basePath_;
+  const FixOptions& options_;
+  CheckReporter& reporter_;
+  std::string area_;
+  std::string jhrName_, jdxName_, jdtName_, jlrName_;
+  platform::FileHandle jhr_ = platform::kNoFile;
+  platform::FileLock lock_;
+  std::vector<Replacement> replacements_;
+  std::string backupPath_;
+};
+
+bool Fix::Lock(FixResult* result) {
+  platform::LockOutcome outcome;
+  std::string error;
+  if (!OpenLocked(jhrName_, options_.waitSeconds, &jhr_, &lock_, &outcome, &error)) {
+    if (jhr_ == platform::kNoFile) {
+      *result = Abandon("cannot open " + jhrName_ + " for writing: " + error);
+    } else {
+      reporter_.Found(findings::AreaBusy(area_, outcome.holderPid));
+      *result = FixResult{FixOutcome::kBusy, ""};
+    }
+    return false;
+  }
+  return true;
+}
+
+bool Fix::WriteNewFiles(AreaMender& mender, std::string* reason) {
+  std::string error;
+  replacements_.push_back(Replacement{NewFileName(jdxName_), jdxName_, 0, kIndexReplaced});
+  if (mender.lastread()) replacements_.push_back(Replacement{NewFileName(jlrName_), jlrName_, 0, kLastreadReplaced});
+  replacements_.push_back(Replacement{NewFileName(jhrName_), jhrName_, 0, kHeadersReplaced});
+  for (Replacement& file : replacements_) {
+    platform::FileHandle out = platform::CreateForWriting(file.newFile, &error);
+    if (out == platform::kNoFile) {
+      *reason = "cannot write " + file.newFile + ": " + error;
+      return false;
+    }
+    Closer closeOut(out);
+    FileSink sink(out);
+    bool ok = true;
+    if (file.oldFile == jhrName_) {
+      ok = mender.WriteHeaders(sink, reason);
+    } else {
+      const std::vector<std::uint8_t>& bytes = file.oldFile == jdxName_ ? mender.index() : *mender.lastread();
+      ok = sink.Write(bytes.data(), bytes.size());
+    }
+    if (ok) ok = sink.Finish();
+    if (!ok) {
+      if (!sink.error().empty()) *reason = "cannot write " + file.newFile + ": " + sink.error();
+      return false;
+    }
+    long long length = platform::FileLength(out);
+    file.length = length > 0 ? static_cast<std::uint64_t>(length) : 0;
+  }
+  return platform::SyncDirectory(platform::DirectoryOf(jhrName_), reason);
+}
+
+// Errors in the new files, or messages not as planned, give the fix up.
+bool Fix::CheckNewFiles(const AreaMender& mender, std::string* reason) {
+  class ErrorCollector : public CheckReporter {
+   public:
+    void Found(const Finding& finding) override {
+      if (finding.severity == Severity::kError && first.empty()) first = finding.lines.front();
+      if (finding.severity == Severity::kError) ++errors;
+    }
+    std::string first;
+    unsigned errors = 0;
+  } collector;
+  AreaFileNames names{NewFileName(jhrName_), NewFileName(jdxName_), jdtName_,
+                      mender.lastread() ? NewFileName(jlrName_) : jlrName_, basePath_};
+  CheckOptions options;
+  options.deep = true;
+  options.messageLimit = 0;
+  options.deepHelpers = 0;
+  AreaResult result = CheckArea(names, platform::kNoFile, options, collector, nullptr);
+  if (!result.status.ok()) {
+    *reason = "the check of the new files stopped: " + result.status.message();
+    return false;
+  }
+  if (collector.errors != 0) {
+    *reason = "the new files still have errors (" + collector.first + ")";
+    return false;
+  }
+  platform::FileHandle newJhr = platform::OpenForReading(names.jhr);
+  platform::FileHandle newJdx = platform::OpenForReading(names.jdx);
+  Closer closeJhr(newJhr);
+  Closer closeJdx(newJdx);
+  if (newJhr == platform::kNoFile || newJdx == platform::kNoFile) {
+    *reason = "the new files cannot be read back";
+    return false;
+  }
+  return ProveMended(mender, jhr_, newJhr, newJdx, reason);
+}
+
+bool Fix::MakeBackup(std::string* reason) {
+  std::string root = options_.backupDir ? *options_.backupDir : platform::DirectoryOf(jhrName_) + "quarvel-backup";
+  while (root.size() > 1 && (root.back() == '/' || root.back() == '\\')) root.pop_back();
+  std::string error;
+  if (!platform::MakeDirectory(root, &error)) {
+    *reason = "cannot make the backup folder " + root + ": " + error;
+    return false;
+  }
+  backupPath_ = root + "/" + options_.runFolder;
+  if (!platform::MakeDirectory(backupPath_, &error)) {
+    *reason = "cannot make the backup folder " + backupPath_ + ": " + error;
+    return false;
+  }
+  std::vector<std::string> originals{jhrName_, jdxName_};
+  if (platform::FileSizeByName(jlrName_) >= 0) originals.push_back(jlrName_);
+  for (const std::string& original : originals) {
+    std::string copy = backupPath_ + "/" + BaseName(original);
+    if (platform::PathExists(copy)) {
+      *reason = "the backup folder already holds " + copy;
+      return false;
+    }
+    if (!CopyFile(original, copy, &error)) {
+      *reason = "cannot back up " + original + ": " + error;
+      return false;
+    }
+  }
+  if (!platform::SyncDirectory(backupPath_, &error) || !platform::SyncDirectory(root, &error)) {
+    *reason = "cannot sync the backup folder: " + error;
+    return false;
+  }
+  return true;
+}
+
+FixResult Fix::Run() {
+  FixResult result;
+  if (!Lock(&result)) return result;
+  Closer closeJhr(jhr_);
+
+  AreaFiles files;
+  files.jhr = jhr_;
+  files.jdx = platform::OpenForReading(jdxName_);
+  Closer closeJdx(files.jdx);
+  if (files.jdx == platform::kNoFile) return Abandon("cannot open " + jdxName_);
+  files.jhrName = jhrName_;
+  files.jdxName = jdxName_;
+  files.jlrName = jlrName_;
+  long long jdt = platform::FileSizeByName(jdtName_);
+  files.jdtFound = jdt >= 0;
+  files.jdtSize = jdt >= 0 ? static_cast<std::uint64_t>(jdt) : 0;
+  long long jlrSize = platform::FileSizeByName(jlrName_);
+  if (jlrSize >= 0) {
+    platform::FileHandle jlr = platform::OpenForReading(jlrName_);
+    Closer closeJlr(jlr);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(jlrSize));
+    if (jlr == platform::kNoFile || platform::ReadFile(jlr, bytes.data(), bytes.size()) != jlrSize) {
+      return Abandon("cannot read " + jlrName_);
+    }
+    files.jlr = std::move(bytes);
+  }
+
+  AreaMender mender;
+  std::string reason;
+  if (!mender.Plan(files, &reason)) return Abandon(reason);
+  if (!mender.changed()) {
+    reporter_.Found(findings::FixAbandoned(area_, "the errors are none the fix can mend"));
+    return FixResult{FixOutcome::kNothingToFix, ""};
+  }
+  if (!WriteNewFiles(mender, &reason)) return Abandon(reason);
+  StopHereForTest(kNewFilesWritten);
+  if (!CheckNewFiles(mender, &reason)) return Abandon(reason);
+  StopHereForTest(kNewFilesChecked);
+
+  for (const Finding& change : mender.changes()) reporter_.Found(options_.dryRun ? findings::AsDryRun(change) : change);
+  if (options_.dryRun) {
+    RemoveNewFiles(replacements_);
+    reporter_.Found(findings::FixDryRun(area_, static_cast<std::uint32_t>(mender.changes().size())));
+    return FixResult{FixOutcome::kWouldFix, ""};
+  }
+
+  if (!MakeBackup(&reason)) return Abandon(reason);
+  StopHereForTest(kBackupMade);
+  FixJournal journal;
+  journal.backupDir = backupPath_;
+  for (const Replacement& file : replacements_) journal.files.push_back({file.length, file.newFile, file.oldFile});
+  std::string error;
+  const std::string journalName = JournalName(basePath_);
+  if (!WriteJournal(journalName, journal, &error)) {
+    platform::RemoveFile(journalName);
+    return Abandon("cannot write the journal " + journalName + ": " + error);
+  }
+  StopHereForTest(kJournalWritten);
+  if (!PutInPlace(replacements_, jhr_, jhrName_, &error)) {
+    // The journal stays: the next fix of the area finishes from the new
+    // files, which are whole and checked.
+    reporter_.Found(findings::FixAbandoned(area_, "replacing the old files failed (" + error +
+                                                      "); the next fix of the area finishes it from " + journalName));
+    return FixResult{FixOutcome::kAbandoned, ""};
+  }
+  RemoveNewFiles(replacements_);
+  platform::SyncDirectory(platform::DirectoryOf(jhrName_), &error);
+  StopHereForTest(kNewFilesRemoved);
+  platform::RemoveFile(journalName);
+  platform::SyncDirectory(platform::DirectoryOf(jhrName_), &error);
+  StopHereForTest(kJournalRemoved);
+  reporter_.Found(findings::FixDone(area_, backupPath_));
+  return FixResult{FixOutcome::kFixed, backupPath_};
+}
+
+bool Fix::Finish() {
+  const std::string journalName = JournalName(basePath_);
+  FixJournal journal;
+  JournalState state = ReadJournal(journalName, &journal);
+  const std::vector<std::string> leftovers{NewFileName(jhrName_), NewFileName(jdxName_), NewFileName(jlrName_)};
+  bool anyLeftover = false;
+  for (const std::string& file : leftovers) anyLeftover = anyLeftover || platform::PathExists(file);
+  if (state == JournalState::kNone && !anyLeftover) return false;
+  FixResult busy;
+  if (!Lock(&busy)) return true;
+  Closer closeJhr(jhr_);
+  std::string error;
+  if (state == JournalState::kWhole) {
+    // Every new file still there was not yet removed: all of them are put
+    // in place again (those already copied get the same bytes once more).
+    // None left means the copies were all made.
+    std::vector<Replacement> files;
+    bool all = true;
+    for (const JournalFile& file : journal.files) {
+      all = all && platform::FileSizeByName(file.newFile) == static_cast<long long>(file.length);
+      files.push_back(Replacement{file.newFile, file.oldFile, file.length, kIndexReplaced});
+    }
+    if (all && !PutInPlace(files, jhr_, jhrName_, &error)) {
+      reporter_.Found(findings::FixAbandoned(area_, "finishing the fix from " + journalName + " failed: " + error));
+      return true;
+    }
+    reporter_.Found(findings::FixFinished(area_, journal.backupDir));
+  }
+  for (const std::string& file : leftovers) platform::RemoveFile(file);
+  platform::SyncDirectory(platform::DirectoryOf(jhrName_), &error);
+  platform::RemoveFile(journalName);
+  platform::SyncDirectory(platform::DirectoryOf(jhrName_), &error);
+  return true;
+}
+
+}  // namespace
+
+FixResult FixArea(const std::string& basePath, const FixOptions& options, CheckReporter& reporter) {
+  Fix fix(basePath, options, reporter);
+  return fix.Run();
+}
+
+bool FinishInterruptedFix(const std::string& basePath, const FixOptions& options, CheckReporter& reporter) {
+  Fix fix(basePath, options, reporter);
+  return fix.Finish();
+}
+
+}  // namespace quarvel::repair
