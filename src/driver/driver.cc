@@ -345,8 +345,9 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
       if (entry.format == AreaFormat::kJam) {
         fixOptions.areaName = entry.tag;
         repair::FixResult fixed = repair::FixArea(entry.path, fixOptions, output);
-        mended = fixed.outcome == repair::FixOutcome::kFixed || fixed.outcome == repair::FixOutcome::kWouldFix;
-        if (fixed.outcome == repair::FixOutcome::kFixed) ++*end.areasFixed;
+        // A dry run mends nothing: its errors are still in the base.
+        mended = fixed.outcome == repair::FixOutcome::kFixed;
+        if (mended) ++*end.areasFixed;
       }
       if (!mended) ++areasNotMended;
     }

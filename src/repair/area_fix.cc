@@ -13,6 +13,7 @@
 #include "repair/file_sink.h"
 #include "repair/fix_journal.h"
 #include "repair/mend_proof.h"
+#include "util/format.h"
 
 namespace quarvel::repair {
 
@@ -228,7 +229,6 @@ bool Fix::CheckNewFiles(const AreaMender& mender, std::string* reason) {
   CheckOptions options;
   options.deep = true;
   options.messageLimit = 0;
-  options.deepHelpers = 0;
   AreaResult result = CheckArea(names, platform::kNoFile, options, collector, nullptr);
   if (!result.status.ok()) {
     *reason = "the check of the new files stopped: " + result.status.message();
@@ -257,20 +257,23 @@ bool Fix::MakeBackup(std::string* reason) {
     *reason = "cannot make the backup folder " + root + ": " + error;
     return false;
   }
-  backupPath_ = root + "/" + options_.runFolder;
+  std::vector<std::string> originals{jhrName_, jdxName_};
+  if (platform::FileSizeByName(jlrName_) >= 0) originals.push_back(jlrName_);
+  // The run's folder; where it holds this area's files already (a run of
+  // the same second that was stopped), the next free one after it.
+  for (int attempt = 1;; ++attempt) {
+    backupPath_ = root + "/" + options_.runFolder;
+    if (attempt > 1) backupPath_ += FormatMessage("-%d", attempt);
+    bool taken = false;
+    for (const std::string& original : originals) taken = taken || platform::PathExists(backupPath_ + "/" + BaseName(original));
+    if (!taken) break;
+  }
   if (!platform::MakeDirectory(backupPath_, &error)) {
     *reason = "cannot make the backup folder " + backupPath_ + ": " + error;
     return false;
   }
-  std::vector<std::string> originals{jhrName_, jdxName_};
-  if (platform::FileSizeByName(jlrName_) >= 0) originals.push_back(jlrName_);
   for (const std::string& original : originals) {
-    std::string copy = backupPath_ + "/" + BaseName(original);
-    if (platform::PathExists(copy)) {
-      *reason = "the backup folder already holds " + copy;
-      return false;
-    }
-    if (!CopyFile(original, copy, &error)) {
+    if (!CopyFile(original, backupPath_ + "/" + BaseName(original), &error)) {
       *reason = "cannot back up " + original + ": " + error;
       return false;
     }

@@ -17,6 +17,7 @@
 #include "jam/area_check.h"
 #include "jam_writer/jam_base_builder.h"
 #include "platform/file.h"
+#include "support/damaged_bases.h"
 #include "support/intact_messages.h"
 #include "support/temp_dir.h"
 
@@ -69,7 +70,9 @@ Mended MendBase(const std::string& base) {
 void Store(const std::string& base, const Mended& mended) {
   ASSERT_TRUE(WriteBytes(base + ".JHR", mended.jhr));
   ASSERT_TRUE(WriteBytes(base + ".JDX", mended.jdx));
-  if (mended.jlr) ASSERT_TRUE(WriteBytes(base + ".JLR", *mended.jlr));
+  if (mended.jlr) {
+    ASSERT_TRUE(WriteBytes(base + ".JLR", *mended.jlr));
+  }
 }
 
 class Collector : public CheckReporter {
@@ -98,225 +101,10 @@ std::set<std::string> Codes(const std::vector<Finding>& findings) {
   return codes;
 }
 
-MessageSpec Letter(std::uint32_t msgNum, const std::string& to = "All", const std::string& replyTo = "") {
-  MessageSpec msg;
-  msg.msgNum = msgNum;
-  AppendSubfield(msg.subfields, kSubfieldOAddress, "2:5020/1042");
-  AppendSubfield(msg.subfields, kSubfieldSenderName, "Sysop");
-  AppendSubfield(msg.subfields, kSubfieldReceiverName, to);
-  AppendSubfield(msg.subfields, kSubfieldSubject, "Hello");
-  AppendSubfield(msg.subfields, kSubfieldMsgId, "2:5020/1042 " + std::to_string(0x65a1c000 + msgNum));
-  if (!replyTo.empty()) AppendSubfield(msg.subfields, kSubfieldReplyId, replyTo);
-  SetCrcsFromSubfields(msg);
-  msg.txtOffset = (msgNum - 1) % 1000 * 16;
-  msg.txtLen = 16;
-  std::string text = "Text of #" + std::to_string(msgNum);
-  text.resize(16, '.');
-  msg.text.assign(text.begin(), text.end());
-  return msg;
-}
-
-std::string MsgIdOf(std::uint32_t msgNum) { return "2:5020/1042 " + std::to_string(0x65a1c000 + msgNum); }
-
-void Letters(JamBaseBuilder& b, std::uint32_t from, std::uint32_t to) {
-  for (std::uint32_t n = from; n <= to; ++n) b.Add(Letter(n));
-}
-
-void Patch(const std::string& path, const std::function<void(Bytes&)>& patch) {
-  Bytes bytes = ReadBytes(path);
-  patch(bytes);
-  ASSERT_TRUE(WriteBytes(path, bytes));
-}
-
-using Offsets = std::vector<std::uint32_t>;
-
-struct MendCase {
-  const char* name;
-  std::function<void(JamBaseBuilder&)> setup;
-  std::function<void(const std::string& base, const Offsets&)> damage;  // may be empty
-  std::set<std::string> changes;  // codes the fix must make (others may come with them)
-};
-
-const MendCase kCases[] = {
-    {"WrongActiveCount", [](JamBaseBuilder& b) { Letters(b, 1, 5); b.ActiveMsgs(200); }, nullptr,
-     {"fixed-active-count"}},
-    {"DuplicateNumberTheIndexPointedAtKeepsIt",
-     [](JamBaseBuilder& b) {
-       Letters(b, 1, 3);
-       MessageSpec second = Letter(2, "Anna Berg");
-       second.txtOffset = 48;
-       b.Add(second);
-     },
-     nullptr, {"renumbered-duplicate", "fixed-index"}},
-    {"NumberBelowBaseLowersIt",
-     [](JamBaseBuilder& b) {
-       b.BaseMsgNum(10);
-       Letters(b, 10, 14);
-       MessageSpec low = Letter(7);
-       low.indexed = false;
-       b.Add(low);
-     },
-     nullptr, {"lowered-base-msgnum", "fixed-index"}},
-    {"GarbageNumberIsRenumbered",
-     [](JamBaseBuilder& b) {
-       Letters(b, 1, 4);
-       MessageSpec wild = Letter(5);
-       wild.msgNum = 0x7FFF0000u;
-       wild.indexed = false;
-       b.Add(wild);
-     },
-     nullptr, {"renumbered-duplicate", "fixed-index"}},
-    {"NumberAboveTheIndexIsCovered",
-     [](JamBaseBuilder& b) {
-       Letters(b, 1, 4);
-       b.IndexRecords(2);
-     },
-     nullptr, {"fixed-index"}},
-    {"BadSignatureMidChainMessagesAfterItKept",
-     [](JamBaseBuilder& b) {
-       Letters(b, 1, 6);
-       MessageSpec broken = Letter(7);
-       broken.badSignature = true;
-       broken.indexed = false;
-       b.Add(broken);
-       Letters(b, 8, 10);
-     },
-     nullptr, {"resynced-headers", "fixed-active-count", "fixed-index"}},
-    {"StaleBytesBetweenHeadersAreLeftOut",
-     [](JamBaseBuilder& b) { Letters(b, 1, 5); },
-     [](const std::string& base, const Offsets& o) {
-       // 25 stale bytes after header 3, as a writer that shrank a header in
-       // place leaves them: the chain runs into them.
-       Patch(base + ".JHR", [&](Bytes& jhr) {
-         Bytes stale = {0, 0, 0, 'h', 'p', 't', '/', 'l', 'n', 'x', ' ', '1', '.', '9', ' ',
-                        '2', '0', '2', '4', '-', '0', '3', '-', '0', '2'};
-         jhr.insert(jhr.begin() + o[3], stale.begin(), stale.end());
-       });
-       Patch(base + ".JDX", [&](Bytes& jdx) {
-         PutFixed32At(jdx, 3 * 8 + 4, o[3] + 25);
-         PutFixed32At(jdx, 4 * 8 + 4, o[4] + 25);
-       });
-     },
-     {"resynced-headers", "fixed-index"}},
-    {"TextPartlyPastTheEndIsCut",
-     [](JamBaseBuilder& b) {
-       Letters(b, 1, 3);
-       b.TextBytes(40);
-     },
-     nullptr, {"cut-text-length"}},
-    {"TextOffsetPastTheEndIsCutToNothing",
-     [](JamBaseBuilder& b) {
-       Letters(b, 1, 2);
-       MessageSpec far = Letter(3);
-       far.txtOffset = 5000;
-       far.text.clear();
-       b.Add(far).TextBytes(32);
-     },
-     nullptr, {"cut-text-length"}},
-    {"SubfieldRunningPastSubfieldLenIsCut",
-     [](JamBaseBuilder& b) {
-       MessageSpec a = Letter(2);
-       a.subfields.clear();
-       AppendSubfield(a.subfields, kSubfieldReceiverName, "All");
-       AppendSubfield(a.subfields, kSubfieldPid, "GED");
-       PutFixed32At(a.subfields, 15, 40);
-       SetCrcsFromSubfields(a);
-       b.Add(Letter(1)).Add(a).Add(Letter(3));
-     },
-     nullptr, {"cut-subfields"}},
-    {"SubfieldLenRunningIntoTheNextHeaderIsCutBeforeIt",
-     [](JamBaseBuilder& b) { Letters(b, 1, 4); },
-     [](const std::string& base, const Offsets& o) {
-       // Header 2 declares 64 subfield bytes more than it wrote: its
-       // SubfieldLen reaches into header 3.
-       Patch(base + ".JHR", [&](Bytes& jhr) { PutFixed32At(jhr, o[1] + 8, o[2] - o[1] - 76 + 64); });
-     },
-     {"cut-subfields"}},
-    {"SubfieldLenPastTheEndOfTheFile",
-     [](JamBaseBuilder& b) { Letters(b, 1, 3); },
-     [](const std::string& base, const Offsets& o) {
-       Patch(base + ".JHR", [&](Bytes& jhr) { PutFixed32At(jhr, o[2] + 8, 100000); });
-     },
-     {"cut-subfields"}},
-    {"WrongCrcsAndRevision",
-     [](JamBaseBuilder& b) {
-       MessageSpec a = Letter(1);
-       a.msgIdCrc = 0x1234;
-       MessageSpec c = Letter(2);
-       c.revision = 0;
-       b.Add(a).Add(c);
-       b.ActiveMsgs(7);
-     },
-     nullptr, {"fixed-crcs", "fixed-active-count"}},
-    {"IndexRecordPointingElsewhere",
-     [](JamBaseBuilder& b) {
-       Letters(b, 1, 3);
-       MessageSpec m = Letter(4);
-       m.overrideIndexOffset = true;
-       m.indexOffset = 1024;
-       b.Add(m);
-     },
-     nullptr, {"fixed-index"}},
-    {"WrongUserCrc",
-     [](JamBaseBuilder& b) {
-       MessageSpec m = Letter(1, "Anna Berg");
-       m.overrideUserCrc = true;
-       m.userCrc = 0xDEADBEEF;
-       b.Add(m).Add(Letter(2));
-     },
-     nullptr, {"fixed-index"}},
-    {"TrailingBytesOfHeadersAndIndexDropped",
-     [](JamBaseBuilder& b) { Letters(b, 1, 3); b.ActiveMsgs(2); },
-     [](const std::string& base, const Offsets&) {
-       Patch(base + ".JHR", [](Bytes& jhr) { jhr.insert(jhr.end(), 40, 0x55); });
-       Patch(base + ".JDX", [](Bytes& jdx) { jdx.insert(jdx.end(), 5, 0x55); });
-     },
-     {"dropped-trailing-bytes"}},
-    {"ReplyLinkToTheWrongMessageIsRelinked",
-     [](JamBaseBuilder& b) {
-       b.Add(Letter(1)).Add(Letter(2)).Add(Letter(3, "Sysop", MsgIdOf(1)));
-       b.ActiveMsgs(9);
-     },
-     [](const std::string& base, const Offsets& o) {
-       Patch(base + ".JHR", [&](Bytes& jhr) { PutFixed32At(jhr, o[2] + 24, 2); });  // ReplyTo #2, not #1
-     },
-     {"relinked-replies", "fixed-active-count"}},
-    {"WrappedHighwaterIsLowered",
-     [](JamBaseBuilder& b) { Letters(b, 1, 3); b.ActiveMsgs(4); },
-     [](const std::string& base, const Offsets&) {
-       Patch(base + ".JHR", [](Bytes& jhr) { PutFixed32At(jhr, 24, 0xFFFFFEEAu); });
-     },
-     {"fixed-highwater", "fixed-active-count"}},
-    {"LastreadAboveTheHighestAndAPartialRecord",
-     [](JamBaseBuilder& b) { Letters(b, 1, 3); b.ActiveMsgs(1); },
-     [](const std::string& base, const Offsets&) {
-       Bytes jlr;
-       for (std::uint32_t v : {0x1111u, 1u, 2u, 3u, 0x2222u, 2u, 678u, 900u}) AppendFixed32(jlr, v);
-       jlr.insert(jlr.end(), {1, 2, 3});
-       ASSERT_TRUE(WriteBytes(base + ".JLR", jlr));
-     },
-     {"fixed-lastread", "dropped-trailing-bytes"}},
-    {"DeletedHeaderWithWholeChainStaysAsItIs",
-     [](JamBaseBuilder& b) {
-       Letters(b, 1, 2);
-       MessageSpec gone = Letter(3);
-       gone.deleted = true;
-       gone.msgIdCrc = 0x77;
-       gone.revision = 9;
-       gone.txtOffset = 900000;  // its text was purged away
-       gone.indexed = false;
-       b.Add(gone).Add(Letter(4));
-       b.ActiveMsgs(1);
-     },
-     nullptr, {"fixed-active-count"}},
-};
-
-void PrintTo(const MendCase& c, std::ostream* os) { *os << c.name; }
-
-class MendCaseTest : public ::testing::TestWithParam<MendCase> {};
+class MendCaseTest : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(MendCaseTest, MendedBaseIsCleanKeepsEveryIntactMessageAndStaysAsItIs) {
-  const MendCase& c = GetParam();
+  const DamageCase& c = GetParam();
   TempDir dir;
   const std::string base = dir.File("area");
   JamBaseBuilder builder;
@@ -341,8 +129,8 @@ TEST_P(MendCaseTest, MendedBaseIsCleanKeepsEveryIntactMessageAndStaysAsItIs) {
   EXPECT_EQ(Codes(again.changes), std::set<std::string>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(Damage, MendCaseTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<MendCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Damage, MendCaseTest, ::testing::ValuesIn(DamageCases()),
+                         [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
 // The fields of the header numbered `msgNum` in a mended .JHR, found along
 // its chain; fails the test when there is none.

@@ -42,8 +42,9 @@ bool TextWithin(const IntactMessage& m, std::uint64_t jdtSize) {
   return m.deleted || static_cast<std::uint64_t>(At32(m.fixed, 60)) + At32(m.fixed, 64) <= jdtSize;
 }
 
-// The fixed part with what a fix may set on an active header blanked.
-Bytes Fingerprint(const IntactMessage& m, bool keepNumber) {
+// The fixed part with what a fix may set on an active header blanked, and
+// the subfields after it.
+std::string Fingerprint(const IntactMessage& m, bool keepNumber) {
   Bytes b = m.fixed;
   if (!m.deleted) {
     for (std::size_t i = 4; i < 6; ++i) b[i] = 0;    // Revision
@@ -51,7 +52,7 @@ Bytes Fingerprint(const IntactMessage& m, bool keepNumber) {
     if (!keepNumber) for (std::size_t i = 48; i < 52; ++i) b[i] = 0;
   }
   b.insert(b.end(), m.subfields.begin(), m.subfields.end());
-  return b;
+  return std::string(b.begin(), b.end());
 }
 
 }  // namespace
@@ -90,7 +91,7 @@ void ExpectIntactKept(const Bytes& oldJhr, std::uint64_t jdtSize, const Bytes& n
   for (const Finding& f : changes) {
     if (f.code == FindingCode::kRenumberedDuplicate && f.offset) renumbered.insert(*f.offset);
   }
-  std::multiset<Bytes> kept;
+  std::multiset<std::string> kept;
   for (const IntactMessage& m : ChainMessages(newJhr)) {
     kept.insert(Fingerprint(m, true));
     kept.insert(Fingerprint(m, false));
