@@ -14,34 +14,17 @@
 #include "present/run_totals.h"
 #include "screen/display.h"
 #include "screen/screen.h"
+#include "support/screen_cells.h"
 #include "support/temp_dir.h"
 
 namespace quarvel {
 namespace {
 
+using testing::FillWithPattern;
+using testing::TextAt;
+
 std::uint16_t Cell(std::uint8_t attribute, char character) {
   return static_cast<std::uint16_t>((attribute << 8) | static_cast<unsigned char>(character));
-}
-
-// The characters of `count` cells from (row, column) on, running into the
-// following rows as the cell array does.
-std::string TextAt(const Screen& screen, int row, int column, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) {
-    int index = row * screen.columns() + column + i;
-    text.push_back(static_cast<char>(screen.cells()[static_cast<std::size_t>(index)] & 0xFF));
-  }
-  return text;
-}
-
-// Marks every cell with a distinct value so that a stray store shows.
-void FillWithPattern(Screen& screen) {
-  for (int row = 0; row < screen.rows(); ++row) {
-    for (int column = 0; column < screen.columns(); ++column) {
-      std::size_t i = static_cast<std::size_t>(row * screen.columns() + column);
-      screen.PutCell(row, column, static_cast<std::uint16_t>(0x1E00 | ('A' + i % 26)));
-    }
-  }
 }
 
 // The message line: each message scrolls the inside of the message window
@@ -55,7 +38,7 @@ class MessageLineTest : public ::testing::Test {
   }
   // A message shown as a run shows it on the main screen.
   void ShowMessage(std::string_view text) { presenter_.Show(text); }
-  std::string TextAt(int row, int column, int count) const { return quarvel::TextAt(screen_, row, column, count); }
+  std::string TextAt(int row, int column, int count) const { return testing::TextAt(screen_, row, column, count); }
   std::uint16_t CellAt(int row, int column) const { return screen_.CellAt(row, column); }
 
   Screen screen_{25, 80};

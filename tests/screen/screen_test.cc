@@ -1,5 +1,6 @@
 // The cell array writers: PutText, Clear, ScrollUp, SetCursor.
 #include "screen/screen.h"
+#include "support/screen_cells.h"
 
 #include <gtest/gtest.h>
 
@@ -10,29 +11,11 @@
 namespace quarvel {
 namespace {
 
+using testing::FillWithPattern;
+using testing::TextAt;
+
 std::uint16_t Cell(std::uint8_t attribute, char character) {
   return static_cast<std::uint16_t>((attribute << 8) | static_cast<unsigned char>(character));
-}
-
-// The characters of `count` cells from (row, column) on, running into the
-// following rows as the cell array does.
-std::string TextAt(const Screen& screen, int row, int column, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) {
-    int index = row * screen.columns() + column + i;
-    text.push_back(static_cast<char>(screen.cells()[static_cast<std::size_t>(index)] & 0xFF));
-  }
-  return text;
-}
-
-// Marks every cell with a distinct value so that a stray store shows.
-void FillWithPattern(Screen& screen) {
-  for (int row = 0; row < screen.rows(); ++row) {
-    for (int column = 0; column < screen.columns(); ++column) {
-      std::size_t i = static_cast<std::size_t>(row * screen.columns() + column);
-      screen.PutCell(row, column, static_cast<std::uint16_t>(0x1E00 | ('A' + i % 26)));
-    }
-  }
 }
 
 TEST(PutTextTest, WritesCellsAndRunsOnIntoTheNextRow) {

@@ -12,22 +12,15 @@
 
 #include "screen/box_style.h"
 #include "screen/screen.h"
+#include "support/screen_cells.h"
 
 namespace quarvel {
 namespace {
 
+using testing::FillWithPattern;
+
 std::uint16_t Cell(int attribute, std::uint8_t character) {
   return static_cast<std::uint16_t>((attribute << 8) | character);
-}
-
-// Every cell different, so a misplaced or missing store shows.
-void FillWithPattern(Screen& screen) {
-  for (int row = 0; row < screen.rows(); ++row) {
-    for (int column = 0; column < screen.columns(); ++column) {
-      std::size_t i = static_cast<std::size_t>(row * screen.columns() + column);
-      screen.PutCell(row, column, static_cast<std::uint16_t>(0x5A00 | (0x21 + i % 90)));
-    }
-  }
 }
 
 // The character codes of row `row`, columns `left` to `right`.
