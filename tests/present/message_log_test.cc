@@ -42,6 +42,17 @@ TEST(FormatMessageTest, LongMessagesAreNeverCut) {
   EXPECT_EQ(text, "Can't open " + path + "!");
 }
 
+// A presenter that keeps the text of every message shown.
+class CollectingPresenter : public Presenter {
+ public:
+  explicit CollectingPresenter(std::vector<std::string>* messages) : messages_(messages) {}
+  void Show(std::string_view text) override { messages_->emplace_back(text); }
+  void AreaStarted(const AreaEntry&, std::string_view heading) override { Show(heading); }
+
+ private:
+  std::vector<std::string>* messages_;
+};
+
 // The log beside another presenter, as a run has it: every message shown
 // reaches both.
 class LogFileTest : public ::testing::Test {

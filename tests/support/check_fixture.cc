@@ -4,11 +4,7 @@
 
 namespace quarvel::testing {
 
-void CheckFixture::SetUp() {
-  output_.Add(&collector_);
-}
-
-void CheckFixture::CheckArea(const std::string& base) { Finish(base, quarvel::CheckArea(base, options_, output_)); }
+void CheckFixture::CheckArea(const std::string& base) { Finish(quarvel::CheckArea(base, options_, collector_)); }
 
 void CheckFixture::CheckAreaAhead(const std::string& base) {
   CheckAhead ahead({base}, options_, 1);
@@ -16,20 +12,18 @@ void CheckFixture::CheckAreaAhead(const std::string& base) {
   ahead.WaitUntilChecked(0);
   CheckScratch scratch;
   AreaResult result;
-  if (ahead.Take(0, output_, scratch, &result) != CheckAhead::Turn::kReplayed) {
-    result = quarvel::CheckArea(base, options_, output_, &scratch);
+  if (ahead.Take(0, collector_, scratch, &result) != CheckAhead::Turn::kReplayed) {
+    result = quarvel::CheckArea(base, options_, collector_, &scratch);
   }
-  Finish(base, result);
+  Finish(result);
 }
 
-void CheckFixture::Finish(const std::string& base, const AreaResult& result) {
+void CheckFixture::Finish(const AreaResult& result) {
   if (!result.status.ok()) {
-    output_.Show(result.status.message());
+    ShowMessage(result.status.message());
     throw FatalStopped{result.status.message()};
   }
   AddAreaCounts(runTotals, result.counts);
-  AreaEntry entry{base, base};
-  output_.AreaFinished(entry, result, runTotals);
 }
 
 }  // namespace quarvel::testing

@@ -1,5 +1,5 @@
 // A fixture for tests that run parts of the checker in-process, reporting
-// to a collecting presenter instead of the run's screen and log: every
+// to a collecting reporter instead of the run's screen and log: every
 // shown message and every finding collected, an area's fatal stop (the
 // status its check returns) turned into a C++ exception the test can
 // catch, its own run totals, and a private temporary directory.
@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "present/run_output.h"
+#include "jam/check_reporter.h"
+#include "jam/finding.h"
 #include "present/run_totals.h"
 #include "jam/area_check.h"
 #include "support/temp_dir.h"
@@ -25,26 +26,21 @@ struct FatalStopped {
   std::string text;
 };
 
-// A presenter that keeps the text of every message shown and, when given a
-// place for them, every finding as data.
-class CollectingPresenter : public Presenter {
+// What a check reports to in these tests: every finding as data and, as a
+// run shows them, its lines one message each.
+class CollectingReporter : public CheckReporter {
  public:
-  explicit CollectingPresenter(std::vector<std::string>* messages, std::vector<Finding>* findings = nullptr)
-      : messages_(messages), findings_(findings) {}
-  void Show(std::string_view text) override { messages_->emplace_back(text); }
-  void AreaStarted(const AreaEntry&, std::string_view heading) override { Show(heading); }
   void Found(const Finding& finding) override {
-    if (findings_ != nullptr) findings_->push_back(finding);
+    findings.push_back(finding);
+    messages.insert(messages.end(), finding.lines.begin(), finding.lines.end());
   }
 
- private:
-  std::vector<std::string>* messages_;
-  std::vector<Finding>* findings_;
+  std::vector<std::string> messages;
+  std::vector<Finding> findings;
 };
 
 class CheckFixture : public ::testing::Test {
  protected:
-  void SetUp() override;
   void TearDown() override {}
 
   // Checks the area at `base` as a run checks it (without the "Now working
@@ -61,18 +57,18 @@ class CheckFixture : public ::testing::Test {
   void CheckAreaAhead(const std::string& base);
 
   // Shows `text` as a run shows any message.
-  void ShowMessage(std::string_view text) { output_.Show(text); }
+  void ShowMessage(std::string_view text) { collector_.messages.emplace_back(text); }
 
   // What the readers of the check (header stream, index window) report to.
-  CheckReporter& reporter() { return output_; }
+  CheckReporter& reporter() { return collector_; }
 
   // The messages shown and the findings made since SetUp (or since the last
   // ClearMessages).
-  const std::vector<std::string>& messages() const { return messages_; }
-  const std::vector<Finding>& findings() const { return findings_; }
+  const std::vector<std::string>& messages() const { return collector_.messages; }
+  const std::vector<Finding>& findings() const { return collector_.findings; }
   void ClearMessages() {
-    messages_.clear();
-    findings_.clear();
+    collector_.messages.clear();
+    collector_.findings.clear();
   }
 
   TempDir dir_;
@@ -80,14 +76,11 @@ class CheckFixture : public ::testing::Test {
 
  private:
   // What a run does with an area's result: a fatal stop shown and thrown,
-  // or the counts added and the area's end told.
-  void Finish(const std::string& base, const AreaResult& result);
+  // or the counts added.
+  void Finish(const AreaResult& result);
 
-  std::vector<std::string> messages_;
-  std::vector<Finding> findings_;
   CheckOptions options_;
-  CollectingPresenter collector_{&messages_, &findings_};
-  RunOutput output_;
+  CollectingReporter collector_;
 };
 
 }  // namespace quarvel::testing
