@@ -89,18 +89,16 @@
 //   without extension), in file order with includes in place. *.MSG areas
 //   are passed over.
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 #include <vector>
 
 #include "sources/area_sources.h"
+#include "sources/included_files.h"
 #include "sources/text_file.h"
 #include "platform/utf8_path.h"
 #include "platform/file.h"
@@ -193,7 +191,7 @@ class FidoconfigReader {
     SetVariable("OS", context_.os);
     SetVariable("module", "hpt");
     for (const char* escape : {"[", "`", "\"", "'", "#"}) SetVariable(escape, escape);
-    read_.insert(Identity(fileName));
+    included_.Add(fileName);
     ReadLines(fileName, text);
     return true;
   }
@@ -213,20 +211,6 @@ class FidoconfigReader {
 
   void Message(const Place& place, std::string_view what) {
     reporter_.Problem(LineMessage(place.file, place.line, what));
-  }
-
-  // A name that two spellings of one file share, so that a second include of
-  // it is seen: the path with links and "." and ".." resolved where it exists.
-  static std::string Identity(const std::string& fileName) {
-    namespace fs = std::filesystem;
-    std::string found = platform::ResolveNameCase(fileName);
-    std::error_code ec;
-    fs::path canonical = fs::weakly_canonical(PathFromUtf8(found), ec);
-    if (ec) {
-      fs::path absolute = fs::absolute(PathFromUtf8(found), ec);
-      return ec ? found : Utf8FromPath(absolute.lexically_normal());
-    }
-    return Utf8FromPath(canonical);
   }
 
   void ReadLines(const std::string& fileName, std::string_view text) {
@@ -569,17 +553,11 @@ class FidoconfigReader {
       Message(place, "include without a file name, passed over");
       return;
     }
-    std::string identity = Identity(fileName);
-    if (read_.count(identity) != 0) {
-      Message(place, fileName + " is included a second time, passed over");
+    std::string text, why;
+    if (!included_.Read(fileName, &text, &why, reporter_)) {
+      Message(place, why + ", passed over");
       return;
     }
-    std::string text;
-    if (!ReadTextFile(fileName, &text, reporter_)) {
-      Message(place, "can't open include file " + fileName + ", passed over");
-      return;
-    }
-    read_.insert(identity);
     ReadLines(fileName, text);
   }
 
@@ -795,7 +773,7 @@ class FidoconfigReader {
   std::map<std::string, std::string> variables_;  // by lower-case name
   std::vector<Condition> conditions_;
   std::size_t falseConditions_ = 0;  // of conditions_
-  std::set<std::string> read_;  // identities of the files read
+  IncludedFiles included_;
   AreaKind defaults_;
   char commentChar_ = '#';
 };

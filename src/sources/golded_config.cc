@@ -48,17 +48,15 @@
 // (FILE left out: its own default files); a relative FILE is taken from the
 // current directory. One that cannot be opened is a message. Every other
 // KIND is a message naming it, and is passed over.
-#include <filesystem>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 #include "platform/file.h"
 #include "platform/utf8_path.h"
 #include "sources/bbs_sources.h"
+#include "sources/included_files.h"
 #include "sources/text_file.h"
 
 namespace quarvel {
@@ -165,7 +163,7 @@ class GoldedReader {
     reporter_.Message("Reading GoldED+ config " + fileName + "..");
     std::size_t slash = fileName.find_last_of("/\\");
     directory_ = slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
-    read_.insert(Identity(fileName));
+    included_.Add(fileName);
     ReadLines(fileName, text);
     return true;
   }
@@ -178,13 +176,6 @@ class GoldedReader {
 
   void Message(const Place& place, std::string_view what) {
     reporter_.Problem(LineMessage(place.file, place.line, what));
-  }
-
-  static std::string Identity(const std::string& fileName) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path canonical = fs::weakly_canonical(PathFromUtf8(platform::ResolveNameCase(fileName)), ec);
-    return ec ? fileName : Utf8FromPath(canonical);
   }
 
   // Whether IF's word holds on this platform.
@@ -281,17 +272,11 @@ class GoldedReader {
     }
 #endif
     if (!IsSlash(name[0]) && !PathFromUtf8(name).is_absolute()) name = directory_ + name;
-    std::string identity = Identity(name);
-    if (read_.count(identity) != 0) {
-      Message(place, name + " is included a second time, passed over");
+    std::string text, why;
+    if (!included_.Read(name, &text, &why, reporter_)) {
+      Message(place, why + ", passed over");
       return;
     }
-    std::string text;
-    if (!ReadTextFile(name, &text, reporter_)) {
-      Message(place, "can't open include file " + name + ", passed over");
-      return;
-    }
-    read_.insert(identity);
     ReadLines(name, text);
   }
 
@@ -380,7 +365,7 @@ class GoldedReader {
   const GoldedContext& context_;
   SourceReporter& reporter_;
   std::string directory_;  // of the main file, with its separator; "" for the current one
-  std::set<std::string> read_;
+  IncludedFiles included_;
   // GoldED+ keeps one IF for the whole configuration, across its files.
   bool inIf_ = false;
   bool inElse_ = false;
