@@ -2,17 +2,15 @@
 // without a single warning, it has the sections a reader looks for, it
 // describes exactly the options that `quarvel --help` lists, and it names
 // the version the program reports.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/find_program.h"
 #include "support/missing_tool.h"
 #include "support/run_program.h"
 
@@ -20,18 +18,6 @@ namespace quarvel::testing {
 namespace {
 
 const std::string kManPage = std::string(QUARVEL_SOURCE_DIR) + "/man/quarvel.1";
-
-// The full path of `program` found on PATH, or "".
-std::string FindOnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::string candidate = (dir.empty() ? "." : dir) + "/" + program;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
 
 // The option names ("--plain", "--max-messages", "--") in `--help` output:
 // the bracketed ones of the usage lines and the first column of the option
@@ -103,7 +89,7 @@ std::string Help() {
 }
 
 TEST(ManPageTest, GroffRendersItWithoutAWarningAndWithEverySection) {
-  std::string groff = FindOnPath("groff");
+  std::string groff = FindInPath("groff");
   if (groff.empty()) QUARVEL_SKIP_FOR_MISSING_TOOL() << "groff is not installed (Debian package groff-base)";
   ProgramResult render = RunProgram({groff, "-man", "-Tutf8", "-ww", kManPage}, {.env = {{"LC_ALL", "C.UTF-8"}}});
   ASSERT_FALSE(render.timedOut);
@@ -167,9 +153,9 @@ TEST(ManPageTest, NamesTheVersionTheProgramReports) {
 // sentence (groff's sentence space) and before the text of a tagged
 // paragraph, whose column is fixed.
 TEST(ManPageTest, ReadsCleanlyAtEightyColumns) {
-  std::string man = FindOnPath("man");
-  std::string groff = FindOnPath("groff");
-  if (man.empty() && groff.empty()) GTEST_SKIP() << "neither man nor groff is installed (Debian: man-db, groff-base)";
+  std::string man = FindInPath("man");
+  std::string groff = FindInPath("groff");
+  if (man.empty() && groff.empty()) QUARVEL_SKIP_FOR_MISSING_TOOL() << "neither man nor groff is installed (Debian: man-db, groff-base)";
   ProgramOptions options{.env = {{"LC_ALL", "C.UTF-8"}, {"MANWIDTH", "80"}}, .unsetEnv = {"MAN_KEEP_FORMATTING"}};
   ProgramResult render = man.empty() ? RunProgram({groff, "-man", "-Tutf8", "-P-cbou", "-rLL=78n", kManPage}, options)
                                      : RunProgram({man, "-l", kManPage}, options);
