@@ -327,6 +327,8 @@ std::string UsageText() {
          "  revision       every active message header has revision 1\n"
          "  index records  each .JDX record points at a header with its number; a notice\n"
          "                 counts those at headers beyond where the header chain broke\n"
+         "  header gaps    a notice for bytes between headers; the headers past them are\n"
+         "                 checked too\n"
          "  UserCRC        each index record holds its recipient's CRC (one summary; a\n"
          "                 notice when every record holds one wrong value)\n"
          "  MSGIDcrc       MSGIDcrc and REPLYcrc are their subfields' CRCs (a notice each)\n"

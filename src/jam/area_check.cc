@@ -122,6 +122,9 @@ class AreaScan {
   template <bool kDeep>
   Status Run(HeaderStream& stream, platform::FileHandle jhr, ScanProgress& progress);
 
+  // Where the scan met a header without a signature, or 0.
+  std::uint32_t brokeAt() const { return brokeAt_; }
+
  private:
   void Report(const Finding& finding, ScanProgress& progress) { ReportFinding(reporter_, progress, finding); }
   void ReportDuplicates(ActiveHeaders& active, const JamMessageHeader& header, std::uint32_t offset,
@@ -138,6 +141,7 @@ class AreaScan {
   std::uint32_t indexRecords_;
   DeepCheck* deep_;
   IndexWindow window_;
+  std::uint32_t brokeAt_ = 0;
 };
 
 // Reports each earlier active header with the same number, oldest first, as
@@ -209,6 +213,7 @@ Status AreaScan::Run(HeaderStream& stream, platform::FileHandle jhr, ScanProgres
   while (std::uint32_t offset = stream.Next(&header)) {
     if (!header.HasValidSignature()) {
       Report(findings::BadHeaderSignature(offset), progress);
+      brokeAt_ = offset;
       break;
     }
     ++progress.scanned;
@@ -286,6 +291,7 @@ Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, long 
     deep.emplace(fixed, std::move(area), reporter, progress, scratch.buffers().deep);
   }
   Status status;
+  std::uint32_t brokeAt = 0;
   {
     AreaScan scan(options, reporter, scratch.buffers(), fixed, jdx, jdtSize, indexRecords, deep ? &*deep : nullptr);
     if (deep) {
@@ -295,14 +301,19 @@ Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, long 
       HeaderStream stream(jhr, reporter, scratch.buffers().chunk);
       status = scan.Run<false>(stream, jhr, progress);
     }
+    brokeAt = scan.brokeAt();
   }
   if (!status.ok()) return status;
   if (fixed.ActiveMsgs() != progress.active) {
     ++progress.errors;
     reporter.Found(findings::ActiveCountMismatch(fixed.ActiveMsgs(), progress.active));
   }
-  // The deep findings of the area come after all the standard ones.
-  if (deep) deep->Finish(jhr, jdx);
+  // The deep findings of the area come after all the standard ones: the
+  // headers past a break first, then those of the whole area.
+  if (deep) {
+    if (brokeAt != 0) deep->WalkPastBreak(jhr, brokeAt);
+    deep->Finish(jhr, jdx);
+  }
   return Status::Ok();
 }
 

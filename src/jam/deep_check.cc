@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "jam/header_resync.h"
 #include "jam/lastread_check.h"
 #include "jam/reply_links.h"
 
@@ -162,8 +163,12 @@ void DeepCheck::CheckIndexRecord(platform::FileHandle jhr, std::uint32_t record,
   const std::uint32_t hdrOffset = entry.HdrOffset();
   std::size_t walked = FindWalked(hdrOffset);
   if (walked != kNotWalked) {
-    if (msgNums_[walked] != msgNum) {
-      Report(findings::IndexRecordWrongHeader(record, msgNum, hdrOffset, msgNums_[walked]));
+    // Past FFFFFFFFh the number wraps to that of a header below BaseMsgNum
+    // (BaseMsgNum FFFFFFFFh, record 1 and MsgNum 0): the record is not that
+    // header's own, and its UserCRC is none of the header's business.
+    const std::uint64_t unwrapped = static_cast<std::uint64_t>(fixed_.BaseMsgNum()) + record;
+    if (msgNums_[walked] != msgNum || unwrapped > 0xFFFFFFFFu) {
+      Report(findings::IndexRecordWrongHeader(record, unwrapped, hdrOffset, msgNums_[walked]));
     } else if (kinds_[walked] == Kind::kActiveWithCrc) {
       CheckUserCrc(record, hdrOffset, entry.UserCrc(), walked);
     }
@@ -249,6 +254,32 @@ void DeepCheck::ReportUserCrcs() {
   for (std::uint32_t& record : wrongUserCrcs_) record += fixed_.BaseMsgNum();
   Report(findings::UserCrcMismatch(std::move(wrongUserCrcs_), firstWrongOffset_, firstWrongUserCrc_,
                                    firstWrongExpected_));
+}
+
+void DeepCheck::WalkPastBreak(platform::FileHandle jhr, std::uint64_t at) {
+  HeaderResync resync(jhr, area_.jhrSize);
+  JamMessageHeader header;
+  SubfieldFacts facts;
+  for (;;) {
+    std::optional<std::uint64_t> next = resync.NextHeaderAfter(at);
+    if (!next) return;
+    // The headers from there to the next break, counted first: the gap's
+    // notice comes before their findings.
+    std::uint32_t headers = 0;
+    std::uint64_t end = *next;
+    while (resync.ReadHeader(end, &header, &facts)) {
+      ++headers;
+      end += kMessageHeaderSize + static_cast<std::uint64_t>(header.SubfieldLen());
+    }
+    Report(findings::HeaderGap(at, *next - at, headers));
+    for (std::uint64_t offset = *next; offset < end && resync.ReadHeader(offset, &header, &facts);
+         offset += kMessageHeaderSize + static_cast<std::uint64_t>(header.SubfieldLen())) {
+      CheckHeader(header, static_cast<std::uint32_t>(offset), facts, nullptr);
+    }
+    // A whole header short of the end: trailing bytes, or the next gap.
+    if (end + kMessageHeaderSize > area_.jhrSize || end > kLastOffset) return;
+    at = end;
+  }
 }
 
 void DeepCheck::Finish(platform::FileHandle jhr, platform::FileHandle jdx) {

@@ -63,6 +63,14 @@ class DeepCheck {
   void CheckHeader(const JamMessageHeader& header, std::uint32_t offset, const SubfieldFacts& subfields,
                    const JamIndexRecord* ownRecord);
 
+  // Where the scan met no signature at `at` (the standard check's break):
+  // looks past the bytes there for the next header start (HeaderResync),
+  // names the gap (the notice header-gap, with the headers found after it,
+  // up to the next break) and makes the deep tests of those headers, which
+  // join the headers walked; then the same past the next break, until no
+  // header follows. The standard counts and findings stay as they are.
+  void WalkPastBreak(platform::FileHandle jhr, std::uint64_t at);
+
   // After the scan and its standard findings, when the scan was not stopped:
   // the missing .JDT, every .JDX record against the headers walked (read in
   // order from `jdx`; `jhr` is read only where a record points beyond the

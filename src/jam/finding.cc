@@ -253,13 +253,15 @@ Finding BadRevision(std::uint32_t offset, std::uint32_t msgNum, std::uint16_t re
 
 namespace {
 
-Finding AtIndexRecord(FindingCode code, std::uint32_t record, std::uint32_t msgNum, std::uint32_t hdrOffset,
+// `msgNum` is BaseMsgNum + `record` without wrapping: past 32 bits no header
+// can have it, and the finding then names no message number.
+Finding AtIndexRecord(FindingCode code, std::uint32_t record, std::uint64_t msgNum, std::uint32_t hdrOffset,
                       std::string secondLine) {
   Finding finding =
       Make(code, Severity::kError,
            {FormatMessage("Index record %lu (msgnum #%lu) has HdrOffset %lu,", U(record), U(msgNum), U(hdrOffset)),
             std::move(secondLine)});
-  finding.msgNum = msgNum;
+  if (msgNum <= 0xFFFFFFFFu) finding.msgNum = static_cast<std::uint32_t>(msgNum);
   finding.values = {{"record", record}, {"hdrOffset", hdrOffset}};
   return finding;
 }
@@ -286,7 +288,7 @@ Finding IndexRecordUnreached(std::uint32_t record, std::uint32_t msgNum, std::ui
   return finding;
 }
 
-Finding IndexRecordWrongHeader(std::uint32_t record, std::uint32_t msgNum, std::uint32_t hdrOffset,
+Finding IndexRecordWrongHeader(std::uint32_t record, std::uint64_t msgNum, std::uint32_t hdrOffset,
                                std::uint32_t headerMsgNum) {
   Finding finding = AtIndexRecord(FindingCode::kIndexRecordWrongHeader, record, msgNum, hdrOffset,
                                   FormatMessage("where the header has msgnum #%lu!", U(headerMsgNum)));
@@ -563,9 +565,8 @@ Finding UserCrcNotKept(const std::string& areaName, std::uint32_t records, std::
 Finding HeaderGap(std::uint64_t at, std::uint64_t bytes, std::uint32_t headers) {
   Finding finding =
       Make(FindingCode::kHeaderGap, Severity::kNotice,
-           {FormatMessage("A gap of %lu bytes at offset %lu between headers; past it, at offset %lu,", U(bytes), U(at),
-                          U(at + bytes)),
-            FormatMessage("the header chain goes on with %lu headers.", U(headers))});
+           {FormatMessage("A gap of %lu bytes between headers at offset %lu;", U(bytes), U(at)),
+            FormatMessage("the chain goes on at offset %lu, headers found after it: %lu", U(at + bytes), U(headers))});
   finding.values = {{"at", at}, {"bytes", bytes}, {"nextOffset", at + bytes}, {"headers", headers}};
   return finding;
 }

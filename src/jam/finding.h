@@ -165,7 +165,9 @@ Finding IndexRecordPastEnd(std::uint32_t record, std::uint32_t msgNum, std::uint
                            std::uint64_t jhrSize);
 Finding IndexRecordNoHeader(std::uint32_t record, std::uint32_t msgNum, std::uint32_t hdrOffset);
 Finding IndexRecordUnreached(std::uint32_t record, std::uint32_t msgNum, std::uint32_t hdrOffset);
-Finding IndexRecordWrongHeader(std::uint32_t record, std::uint32_t msgNum, std::uint32_t hdrOffset,
+// `msgNum` is BaseMsgNum + `record` in 64 bits: a record past the last
+// 32-bit number belongs to no header, whatever number its header has.
+Finding IndexRecordWrongHeader(std::uint32_t record, std::uint64_t msgNum, std::uint32_t hdrOffset,
                                std::uint32_t headerMsgNum);
 Finding UnreachedHeaders(std::uint32_t records);
 // The first wrong record's message number, header offset, UserCRC and the
