@@ -31,6 +31,7 @@
 #include "squish/squish_check.h"
 #include "platform/clock.h"
 #include "platform/file.h"
+#include "platform/interrupt.h"
 #include "platform/utf8_path.h"
 #include "platform/system.h"
 #include "platform/terminal.h"
@@ -282,6 +283,7 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
   // A fix mends what the standard and the deep check find.
   options.deep = commandLine.deep || commandLine.fix;
   options.waitSeconds = commandLine.waitSeconds;
+  options.interruption = platform::InterruptSignal;
   AreaList areas;
   CheckScratch scratch;
   SquishScratch squishScratch;
@@ -325,6 +327,10 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
   }
   std::size_t jamAreas = 0;  // the JAM areas taken so far: CheckAhead's index
   for (std::size_t index = 0; status.ok() && index < areas.size(); ++index) {
+    if (int signal = platform::InterruptSignal()) {
+      status = fatal_stops::Interrupted(signal);
+      break;
+    }
     const AreaEntry& entry = areas[index];
     output.AreaStarted(entry, FormatMessage("Now working on: %s", entry.tag.c_str()));
     AreaResult result;
@@ -357,6 +363,18 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
   ahead.reset();
 
   end.endTime = platform::NowSeconds();
+  // Sources read in full before an interruption are not checked now.
+  if (status.ok() && platform::InterruptSignal() != 0) status = fatal_stops::Interrupted(platform::InterruptSignal());
+  if (status.code() == StatusCode::kInterrupted) {
+    // Not a fatal stop: the run ends as a finished one does, its last line
+    // the interruption, with no totals and no report.
+    output.Problem(status.message());
+    end.interruptedBy = platform::InterruptSignal();
+    end.exitCode = kExitInterrupted + end.interruptedBy;
+    output.RunEnded(end);
+    platform::RestoreTerminal();
+    return end.exitCode;
+  }
   if (!status.ok()) {
     output.Show(status.message());
     // The stop names the option that lifts it, on a line of its own.

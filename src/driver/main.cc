@@ -7,6 +7,7 @@
 #include "driver/driver.h"
 #include "driver/exit_codes.h"
 #include "platform/arguments.h"
+#include "platform/interrupt.h"
 #include "platform/terminal.h"
 #include "util/version.h"
 
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     platform::WriteAllToFd(platform::kStandardOutput, std::string(kProgramName) + " " + kProgramVersion + "\n");
     return kExitClean;
   }
+  // From here on an interruption is noted, and the run unwinds to here.
+  platform::CatchInterrupts();
   const char* noColor = std::getenv("NO_COLOR");
   bool color = noColor == nullptr || *noColor == '\0';
   return RunQuarvel(commandLine, ChooseDisplayMode(commandLine), color);

@@ -219,7 +219,12 @@ Status AreaScan::Run(HeaderStream& stream, platform::FileHandle jhr, ScanProgres
     ++progress.scanned;
     progress.offset = offset;
     progress.errorsBeforeHeader = progress.errors;
-    if (progress.scanned % kProgressInterval == 0) reporter_.Progress();
+    if (progress.scanned % kProgressInterval == 0) {
+      reporter_.Progress();
+      if (options_.interruption != nullptr) {
+        if (int signal = options_.interruption()) return fatal_stops::Interrupted(signal);
+      }
+    }
 
     if (header.IsDeleted()) {
       ++progress.deleted;

@@ -31,6 +31,10 @@ struct CheckOptions {
   unsigned waitSeconds = 30;
   // The area as the notices that name it say (the tag); empty: its base path.
   std::string areaName;
+  // Asked every few dozen headers: a signal number when the run is to stop
+  // (the check then ends with fatal_stops::Interrupted), else 0. Nothing:
+  // the check is never cut short.
+  int (*interruption)() = nullptr;
 };
 
 // Memory that the checks of a run's areas share: the chunk buffer, the index

@@ -97,7 +97,8 @@ AreaResult StandingCheck(const std::string& basePath, const CheckOptions& option
     AreaState after = NoteState(files, jhr);
     lock.Release();
     platform::CloseFile(jhr);
-    if (before == after) return result;
+    // An interrupted check is not tried again, changes or not.
+    if (before == after || result.status.code() == StatusCode::kInterrupted) return result;
     if (checks == kMostChecksOfAChangingArea) {
       record.Clear();
       return RecordNotice(basePath, findings::AreaChanged(AreaName(basePath, options), checks), record);

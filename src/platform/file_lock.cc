@@ -3,6 +3,7 @@
 
 #include "platform/clock.h"
 #include "platform/file_lock.h"
+#include "platform/interrupt.h"
 
 namespace quarvel::platform {
 
@@ -10,7 +11,8 @@ LockOutcome FileLock::Lock(FileHandle file, LockKind kind, unsigned waitSeconds)
   const std::int64_t deadline = SteadyMilliseconds() + static_cast<std::int64_t>(waitSeconds) * 1000;
   for (;;) {
     LockOutcome outcome = TryLock(file, kind);
-    if (outcome.state != LockState::kBusy || SteadyMilliseconds() >= deadline) return outcome;
+    // An interrupted run does not wait on.
+    if (outcome.state != LockState::kBusy || SteadyMilliseconds() >= deadline || InterruptSignal() != 0) return outcome;
     std::this_thread::sleep_for(std::chrono::milliseconds(kLockRetryMilliseconds));
   }
 }

@@ -36,12 +36,16 @@ bool TerminalSize(int fd, int* rows, int* columns);
 // Returns false when a write fails.
 bool WriteAllToFd(int fd, std::string_view bytes);
 
-// On an interruption (SIGINT, SIGTERM, SIGHUP; on Windows Ctrl+C, Ctrl+Break
-// and the console being closed): a terminal that takes bytes gets `reset`
-// written to standard output; a console gets back the text attributes and
-// cursor it had when this was called. Then the process ends as the
-// interruption would end it. `reset` must outlive the process.
+// Remembers what leaves the terminal as it was, for RestoreTerminal: for a
+// terminal that takes bytes `reset`, written to standard output; for a
+// console the text attributes and cursor it has now. `reset` must outlive
+// the process. Called when the full screen starts.
 void RestoreTerminalOnInterrupt(const char* reset);
+
+// After an interruption (platform/interrupt.h), once the last frame is out:
+// writes what RestoreTerminalOnInterrupt remembered. Nothing when it was not
+// called.
+void RestoreTerminal();
 
 // One cell for a console that takes cells: the glyph as a UTF-16 code unit
 // and the PC attribute (background in the high nibble, foreground in the

@@ -1,4 +1,3 @@
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -12,24 +11,8 @@ namespace quarvel::platform {
 
 namespace {
 
-// The one mutable global of the program, and it must be one: a signal
-// handler is called with the signal number alone, so what it writes has to
-// be where it can find it without being handed anything. It is set before
-// the handler is installed and never changed while one can run.
+// What RestoreTerminal writes; set once, when the full screen starts.
 const char* resetBytes = nullptr;
-
-void OnFatalSignal(int signal) {
-  if (resetBytes != nullptr) {
-    ssize_t ignored = write(kStandardOutput, resetBytes, std::strlen(resetBytes));
-    (void)ignored;
-  }
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = SIG_DFL;
-  sigemptyset(&action.sa_mask);
-  sigaction(signal, &action, nullptr);
-  raise(signal);
-}
 
 }  // namespace
 
@@ -64,13 +47,10 @@ bool WriteAllToFd(int fd, std::string_view bytes) {
   return true;
 }
 
-void RestoreTerminalOnInterrupt(const char* reset) {
-  resetBytes = reset;
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = OnFatalSignal;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+void RestoreTerminalOnInterrupt(const char* reset) { resetBytes = reset; }
+
+void RestoreTerminal() {
+  if (resetBytes != nullptr) WriteAllToFd(kStandardOutput, resetBytes);
 }
 
 bool TerminalTakesCells() { return false; }

@@ -56,27 +56,9 @@ const Console& TheConsole() {
   return console;
 }
 
-// Global for the same reason as on POSIX: the console calls its handler with
-// the event alone, so what it writes has to be where it can find it. Set
-// before the handler is installed and never changed while one can run.
+// What RestoreTerminal writes to a terminal that takes bytes; set once,
+// when the full screen starts.
 const char* resetBytes = nullptr;
-
-// Runs on a thread of its own when the console sends an event.
-BOOL WINAPI OnConsoleEvent(DWORD event) {
-  if (event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT || event == CTRL_CLOSE_EVENT) {
-    const Console& console = TheConsole();
-    if (console.present) {
-      SetConsoleTextAttribute(console.handle, console.attributes);
-      if (console.cursorKnown) SetConsoleCursorInfo(console.handle, &console.cursor);
-    } else if (resetBytes != nullptr) {
-      DWORD wrote = 0;
-      ::WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), resetBytes, static_cast<DWORD>(std::strlen(resetBytes)), &wrote,
-                  nullptr);
-    }
-  }
-  // The next handler, in the end the system's own, ends the process.
-  return FALSE;
-}
 
 // Cells per WriteConsoleOutputW call: older consoles refuse buffers much
 // beyond 64 KiB.
@@ -126,7 +108,17 @@ bool WriteAllToFd(int fd, std::string_view bytes) {
 void RestoreTerminalOnInterrupt(const char* reset) {
   resetBytes = reset;
   TheConsole();  // taken now, before any frame
-  SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+void RestoreTerminal() {
+  if (resetBytes == nullptr) return;
+  const Console& console = TheConsole();
+  if (console.present) {
+    SetConsoleTextAttribute(console.handle, console.attributes);
+    if (console.cursorKnown) SetConsoleCursorInfo(console.handle, &console.cursor);
+  } else {
+    WriteAllToFd(kStandardOutput, resetBytes);
+  }
 }
 
 bool TerminalTakesCells() { return TheConsole().present; }

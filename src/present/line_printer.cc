@@ -64,7 +64,7 @@ void LinePrinter::AreaFinished(const AreaEntry&, const AreaResult& result, const
 void LinePrinter::RunEnded(const RunEnd& end) {
   if (!quiet_) {
     // Everything was printed as it was shown; a finished run adds the totals.
-    if (!end.fatal) {
+    if (!end.fatal && end.interruptedBy == 0) {
       for (const std::string& line : TotalsLines(end.totals)) sink_.Line(line);
       if (end.areasFixed) sink_.Line(AreasFixedLine(*end.areasFixed));
     }
@@ -74,6 +74,13 @@ void LinePrinter::RunEnded(const RunEnd& end) {
   bool everything = end.fatal || end.totals.errorsFound != 0;
   for (const HeldLine& line : held_) {
     if (everything || line.notChecked) sink_.Line(line.text);
+  }
+  if (end.interruptedBy != 0) {
+    // The interruption's line closes the area it came in, or was held.
+    if (inArea_) {
+      for (const std::string& line : area_) sink_.Line(line);
+    }
+    return;
   }
   if (!everything) return;
   if (end.fatal) {

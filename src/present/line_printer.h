@@ -6,7 +6,8 @@
 // When errors were found, every area with findings and the totals as well,
 // all in the order they came. Nothing when all is well. A fatal stop is
 // always printed, after the lines held before it and the lines of the area
-// it stopped in.
+// it stopped in; so is an interruption, with what was not checked before it
+// and the area it came in. An interrupted run prints no totals.
 #ifndef QUARVEL_PRESENT_LINE_PRINTER_H_
 #define QUARVEL_PRESENT_LINE_PRINTER_H_
 

@@ -22,6 +22,9 @@ namespace quarvel {
 struct RunEnd {
   int exitCode = 0;
   std::optional<std::string> fatal;  // the message of a fatal stop
+  // The signal that interrupted the run, 0 for none. An interrupted run has
+  // no fatal stop; its last message says what interrupted it.
+  int interruptedBy = 0;
   RunTotals totals;
   // In a run that fixes areas (--fix) only: the areas whose mended files
   // were put in place.

@@ -189,6 +189,9 @@ void ReportWriter::AreaFinished(const AreaEntry& area, const AreaResult& result,
 }
 
 void ReportWriter::RunEnded(const RunEnd& end) {
+  // An interrupted run writes no report: the temporary file goes with the
+  // writer, and a report already at the path stays as it was.
+  if (end.interruptedBy != 0) return;
   Json report;
   report["format"] = kReportFormat;
   report["program"] = kProgramName;

@@ -27,6 +27,10 @@ Status TooManyMessages(std::uint32_t limit) {
 
 const char* MessageLimitHint() { return "Give --max-messages=N to raise the limit, 0 for none."; }
 
+Status Interrupted(int signal) {
+  return Status::Stop(StatusCode::kInterrupted, FormatMessage("Interrupted by signal %d", signal));
+}
+
 Status CheckOutOfMemory() { return Status::Stop(StatusCode::kOutOfMemory, "Out of memory!"); }
 
 Status HeaderBufferOutOfMemory() { return Status::Stop(StatusCode::kOutOfMemory, "Error: out of memory!"); }

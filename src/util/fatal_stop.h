@@ -26,6 +26,8 @@ Status AreaFileHeaderUnreadable();
 Status TooManyMessages(std::uint32_t limit);
 // The line shown after the stop of TooManyMessages: how to lift the limit.
 const char* MessageLimitHint();
+// The run was interrupted by `signal` (platform/interrupt.h).
+Status Interrupted(int signal);
 // The heap ran out while an area's tables grew.
 Status CheckOutOfMemory();
 // The buffer that holds a chunk of .JHR cannot be had.

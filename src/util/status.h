@@ -17,6 +17,7 @@ enum class StatusCode {
   kOutOfMemory,  // the heap could not give what the work needed
   kReadError,    // a file that was open could not be read
   kCannotOpen,   // a file the run needs could not be opened
+  kInterrupted,  // a signal (Ctrl+C, a kill) asked the run to end
 };
 
 class Status {

@@ -3,6 +3,7 @@
 #ifndef QUARVEL_TESTS_SUPPORT_RUN_PROGRAM_H_
 #define QUARVEL_TESTS_SUPPORT_RUN_PROGRAM_H_
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ struct ProgramOptions {
   double timeoutSeconds = 30;
   std::map<std::string, std::string> env{};   // added to (or replacing in) the environment
   std::vector<std::string> unsetEnv{};
+  // When set: once `interruptWhen` is true of the standard output read so
+  // far, the child is sent signal `interruptSignal` (POSIX; on Windows a
+  // console event, see run_program_win32.cc), once.
+  std::function<bool(const std::string& out)> interruptWhen{};
+  int interruptSignal = 0;
 };
 
 // Runs `argv` (argv[0] is the program's path). Standard input is /dev/null.

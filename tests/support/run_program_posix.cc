@@ -66,6 +66,7 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const ProgramOpti
   pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
   std::string* sinks[2] = {&result.out, &result.err};
   int stillOpen = 2;
+  bool interrupted = false;
   while (stillOpen > 0) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) {
@@ -83,6 +84,10 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const ProgramOpti
       ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
       if (n > 0) {
         sinks[i]->append(buffer, static_cast<std::size_t>(n));
+        if (!interrupted && options.interruptWhen && options.interruptWhen(result.out)) {
+          kill(pid, options.interruptSignal);
+          interrupted = true;
+        }
       } else if (n == 0 || errno != EINTR) {
         close(fds[i].fd);
         fds[i].fd = -1;
