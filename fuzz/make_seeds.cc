@@ -11,6 +11,8 @@
 #include "jam/header_stream.h"
 #include "jam/jam_format.h"
 #include "jam_writer/jam_base_builder.h"
+#include "squish/squish_format.h"
+#include "squish_writer/squish_base_builder.h"
 #include "support/bbs_file_builder.h"
 
 using quarvel::testing::Bytes;
@@ -326,6 +328,71 @@ void MbseSeeds() {
 
 }  // namespace
 
+// The Squish check's input: two lengths, then .SQD, .SQI and .SQL.
+Bytes PackSquish(const Bytes& sqd, const Bytes& sqi, const Bytes& sql) {
+  Bytes packed;
+  quarvel::testing::AppendFixed32(packed, static_cast<std::uint32_t>(sqd.size()));
+  quarvel::testing::AppendFixed32(packed, static_cast<std::uint32_t>(sqi.size()));
+  packed.insert(packed.end(), sqd.begin(), sqd.end());
+  packed.insert(packed.end(), sqi.begin(), sqi.end());
+  packed.insert(packed.end(), sql.begin(), sql.end());
+  return packed;
+}
+
+// Squish bases built byte by byte, sound and with one fault each. The real
+// bases Husky's tools wrote are not ours to copy into the repository: fuzz/run
+// takes them from where the tests find them, into the working corpus.
+void SquishSeeds() {
+  using quarvel::testing::EncodeSquishLastreads;
+  using quarvel::testing::SquishBaseBuilder;
+  using quarvel::testing::SquishFrameSpec;
+  using quarvel::testing::SquishLayout;
+  const std::string target = "squish_check_fuzzer";
+  SquishBaseBuilder sound;
+  sound.AddMessage("All").AddFree(60).AddMessage("Test Sysop", "Two\rlines\r").AddMessage("J\x94rg").AddFree(20);
+  Bytes sqd, sqi;
+  SquishLayout layout;
+  sound.Build(&sqd, &sqi, &layout);
+  Bytes sql = EncodeSquishLastreads({1, 3});
+  Emit(target, "sound", PackSquish(sqd, sqi, sql));
+  Bytes emptySqd, emptySqi;
+  SquishBaseBuilder().Build(&emptySqd, &emptySqi);
+  Emit(target, "empty", PackSquish(emptySqd, emptySqi, {}));
+  Bytes oneSqd, oneSqi;
+  SquishBaseBuilder().AddMessage().BlankIndexRecords(3).Build(&oneSqd, &oneSqi);
+  Emit(target, "one-frame-blank-records", PackSquish(oneSqd, oneSqi, {}));
+
+  struct Damage {
+    const char* name;
+    std::size_t at;  // in .SQD
+    std::uint32_t value;
+  };
+  const Damage damages[] = {
+      {"bad-frame-id", layout.messages[1] + quarvel::kFrameIdOffset, 0xAFAEBB53},
+      {"link-outside", layout.messages[0] + quarvel::kFrameNextOffset, 100},
+      {"prev-link", layout.messages[2] + quarvel::kFramePrevOffset, 256},
+      {"msg-length", layout.messages[1] + quarvel::kFrameMsgLengthOffset, 0x7FFFFFFF},
+      {"clen", layout.messages[1] + quarvel::kFrameClenOffset, 0x10000},
+      {"loop", layout.messages[2] + quarvel::kFrameNextOffset, layout.messages[0]},
+      {"last-frame", quarvel::kBaseLastFrameOffset, layout.messages[0]},
+      {"free-into-messages", layout.freeFrames[1] + quarvel::kFrameNextOffset, layout.messages[1]},
+      {"free-loop", layout.freeFrames[1] + quarvel::kFrameNextOffset, layout.freeFrames[0]},
+      {"num-msg", quarvel::kBaseNumMsgOffset, 9},
+      {"end-frame", quarvel::kBaseEndFrameOffset, 0xFFFFFF00},
+      {"sz-sqhdr", quarvel::kBaseSzSqhdrOffset, 40},
+  };
+  for (const Damage& damage : damages) {
+    Bytes broken = sqd;
+    PutFixed32At(broken, damage.at, damage.value);
+    Emit(target, std::string("damaged-") + damage.name, PackSquish(broken, sqi, sql));
+  }
+  Bytes wrongIndex = sqi;
+  PutFixed32At(wrongIndex, quarvel::kSquishIndexRecordSize + quarvel::kIndexHashOffset, 0);
+  PutFixed32At(wrongIndex, 2 * quarvel::kSquishIndexRecordSize + quarvel::kIndexUmsgidOffset, 1);
+  Emit(target, "damaged-index", PackSquish(sqd, wrongIndex, EncodeSquishLastreads({7})));
+
+}
+
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: make_seeds SAMPLES_DIR CORPUS_DIR\n");
@@ -333,6 +400,7 @@ int main(int argc, char** argv) {
   }
   corpusDir = argv[2];
   AreaSeeds(argv[1]);
+  SquishSeeds();
   KelvoSeeds();
   FastEchoSeeds();
   XmailSeeds();
