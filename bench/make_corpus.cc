@@ -1,6 +1,6 @@
 // Writes a corpus of consistent JAM areas for the benchmark.
 //
-// Usage: make_corpus [--sparse-texts] DIR AREAS MESSAGES [SEED]
+// Usage: make_corpus [--sparse-texts | --squish] DIR AREAS MESSAGES [SEED]
 //
 // DIR/areaNNNN.{JHR,JDX,JDT,JLR}: AREAS areas of MESSAGES message headers each,
 //   numbered from a random BaseMsgNum on, about 3 % of them deleted, each with
@@ -19,8 +19,17 @@
 // benchmark then costs far less disk. The headers and the index are the same
 // bytes either way. The same arguments always give the same bytes.
 //
+// --squish writes Squish areas instead: DIR/areaNNNN.{SQD,SQI} of MESSAGES
+// messages each, with the same senders, subjects and texts as the JAM areas
+// (kludges as control information, the text after them in the frame), and
+// about 3 % more frames freed among them and linked into the free chain;
+// every index record points at its frame with the hash of its recipient.
+// No areafile.kv: the benchmark finds them with --scan.
+//
 // Every file is written as a stream through a large buffer, so an area of a
-// million messages needs no more memory than one of ten.
+// million messages needs no more memory than one of ten (a Squish area keeps
+// 8 bytes a frame of its layout).
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +42,8 @@
 #include <unistd.h>
 
 #include "jam/jam_format.h"
+#include "squish/squish_format.h"
+#include "squish/squish_hash.h"
 #include "support/config_file_builder.h"
 #include "jam_writer/jam_base_builder.h"
 
@@ -291,6 +302,142 @@ AreaTotals WriteArea(const std::string& base, std::uint32_t messages, std::uint6
   return totals;
 }
 
+// A Squish area of `messages` messages and some 3 % free frames among them.
+// The layout of the frames is drawn first, so that every frame's links are
+// known when it is written.
+AreaTotals WriteSquishArea(const std::string& base, std::uint32_t messages, std::uint64_t seed,
+                           const std::string& textPool) {
+  namespace q = quarvel;
+  Random random(seed);
+  struct Frame {
+    std::uint32_t offset;
+    std::uint32_t textLen;  // 0 for a free frame, whose length is in `freeLength`
+    std::uint32_t freeLength;
+  };
+  std::vector<Frame> frames;
+  frames.reserve(messages + messages / 25 + 1);
+  std::uint64_t offset = q::kSquishBaseSize;
+  // The control information of every message is a MSGID and a PID kludge of
+  // fixed lengths, so a frame's length is known from its text's.
+  static const std::string kPid = "\x01PID: hpt/lnx 1.9.0-cur";
+  constexpr std::uint32_t kMsgIdLength = 7 + 11 + 1 + 8 + 1;  // "\x01MSGID: " address blank id, padded
+  const std::uint32_t clen = kMsgIdLength + static_cast<std::uint32_t>(kPid.size());
+  for (std::uint32_t i = 0; i < messages;) {
+    Frame frame{static_cast<std::uint32_t>(offset), 0, 0};
+    if (random.Percent(3)) {
+      frame.freeLength = random.Between(200, 2000);
+      offset += q::kFrameHeaderSize + frame.freeLength;
+    } else {
+      frame.textLen = TextLength(random);
+      offset += q::kFrameHeaderSize + q::kXmsgSize + clen + frame.textLen;
+      ++i;
+    }
+    if (offset > 0xFFFFFFFFull) {
+      std::fprintf(stderr, "make_corpus: %s would pass 4 GiB; use fewer messages\n", base.c_str());
+      std::exit(1);
+    }
+    frames.push_back(frame);
+  }
+  // Each frame's neighbours in its own chain.
+  std::vector<std::uint32_t> next(frames.size(), 0);
+  std::vector<std::uint32_t> prev(frames.size(), 0);
+  std::uint32_t firstMessage = 0, lastMessage = 0, firstFree = 0, lastFree = 0;
+  {
+    std::size_t lastMessageAt = SIZE_MAX, lastFreeAt = SIZE_MAX;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+      bool free = frames[k].textLen == 0;
+      std::size_t& last = free ? lastFreeAt : lastMessageAt;
+      if (last != SIZE_MAX) {
+        next[last] = frames[k].offset;
+        prev[k] = frames[last].offset;
+      } else {
+        (free ? firstFree : firstMessage) = frames[k].offset;
+      }
+      last = k;
+    }
+    if (lastMessageAt != SIZE_MAX) lastMessage = frames[lastMessageAt].offset;
+    if (lastFreeAt != SIZE_MAX) lastFree = frames[lastFreeAt].offset;
+  }
+
+  Output sqd(base + ".SQD");
+  Output sqi(base + ".SQI");
+  Bytes header(q::kSquishBaseSize, 0);
+  sqd.Write(header);  // written again at the end
+  AreaTotals totals;
+  Bytes frameHeader(q::kFrameHeaderSize);
+  Bytes xmsg(q::kXmsgSize);
+  Bytes record;
+  std::uint32_t umsgid = 0;
+  for (std::size_t k = 0; k < frames.size(); ++k) {
+    const Frame& frame = frames[k];
+    bool free = frame.textLen == 0;
+    std::fill(frameHeader.begin(), frameHeader.end(), 0);
+    t::PutFixed32At(frameHeader, q::kFrameIdOffset, q::kFrameId);
+    t::PutFixed32At(frameHeader, q::kFrameNextOffset, next[k]);
+    t::PutFixed32At(frameHeader, q::kFramePrevOffset, prev[k]);
+    if (free) {
+      t::PutFixed32At(frameHeader, q::kFrameLengthOffset, frame.freeLength);
+      t::PutFixed16At(frameHeader, q::kFrameTypeOffset, q::kFrameFree);
+      sqd.Write(frameHeader);
+      Bytes stale(frame.freeLength, 0);
+      sqd.Write(stale);
+      ++totals.deleted;
+      continue;
+    }
+    std::uint32_t msgLength = static_cast<std::uint32_t>(q::kXmsgSize) + clen + frame.textLen;
+    t::PutFixed32At(frameHeader, q::kFrameLengthOffset, msgLength);
+    t::PutFixed32At(frameHeader, q::kFrameMsgLengthOffset, msgLength);
+    t::PutFixed32At(frameHeader, q::kFrameClenOffset, clen);
+    sqd.Write(frameHeader);
+
+    const char* from = kNames[random.Next() % Count(kNames)];
+    bool reply = random.Percent(55);
+    const char* to = reply ? kNames[random.Next() % Count(kNames)] : "All";
+    std::string subject = reply ? "Re: " : "";
+    subject += kSubjects[random.Next() % Count(kSubjects)];
+    std::fill(xmsg.begin(), xmsg.end(), 0);
+    ++umsgid;
+    t::PutFixed32At(xmsg, q::kXmsgAttrOffset, q::kMsgUid);
+    std::memcpy(xmsg.data() + q::kXmsgFromOffset, from, std::strlen(from));
+    std::memcpy(xmsg.data() + q::kXmsgToOffset, to, std::strlen(to));
+    std::memcpy(xmsg.data() + q::kXmsgSubjOffset, subject.data(), std::min<std::size_t>(subject.size(), 71));
+    t::PutFixed32At(xmsg, q::kXmsgUmsgidOffset, umsgid);
+    sqd.Write(xmsg);
+    char msgId[64];
+    std::snprintf(msgId, sizeof msgId, "\x01MSGID: %-11.11s %08lx", kAddresses[random.Next() % Count(kAddresses)],
+                  static_cast<unsigned long>(random.Next() & 0xFFFFFFFFu));
+    sqd.Write(msgId, kMsgIdLength);
+    sqd.Write(kPid.data(), kPid.size());
+    static const char kOrigin[] = "\r--- hpt/lnx 1.9.0-cur\r * Origin: Benchmark corpus\r";
+    std::uint32_t body = frame.textLen - (sizeof kOrigin - 1);
+    std::size_t start = random.Next() % (textPool.size() - body - 200);
+    const void* lineEnd = std::memchr(textPool.data() + start, '\r', 200);
+    if (lineEnd != nullptr) start = static_cast<const char*>(lineEnd) - textPool.data() + 1;
+    sqd.Write(textPool.data() + start, body);
+    sqd.Write(kOrigin, sizeof kOrigin - 1);
+
+    record.clear();
+    t::AppendFixed32(record, frame.offset);
+    t::AppendFixed32(record, umsgid);
+    t::AppendFixed32(record, q::SquishHash(to, /*signedChars=*/false));
+    sqi.Write(record);
+    ++totals.active;
+  }
+  t::PutFixed16At(header, q::kBaseLenOffset, q::kSquishBaseSize);
+  t::PutFixed32At(header, q::kBaseNumMsgOffset, messages);
+  t::PutFixed32At(header, q::kBaseHighMsgOffset, messages);
+  t::PutFixed32At(header, q::kBaseUidOffset, messages + 1);
+  t::PutFixed32At(header, q::kBaseBeginFrameOffset, firstMessage);
+  t::PutFixed32At(header, q::kBaseLastFrameOffset, lastMessage);
+  t::PutFixed32At(header, q::kBaseFreeFrameOffset, firstFree);
+  t::PutFixed32At(header, q::kBaseLastFreeOffset, lastFree);
+  t::PutFixed32At(header, q::kBaseEndFrameOffset, static_cast<std::uint32_t>(offset));
+  t::PutFixed16At(header, q::kBaseSzSqhdrOffset, q::kFrameHeaderSize);
+  sqd.WriteAt(0, header);
+  totals.jhrBytes = offset;
+  return totals;
+}
+
 std::string AreaTag(std::uint32_t area) {
   static const char* const kTags[] = {"SYSOP", "FIDOTEST", "LINUX", "BBS_CARRIER", "NET292.GENERAL",
                                       "MODERATORS", "HPT.ENG", "BINKD", "COOKING", "RU.FIDOGUIDE"};
@@ -309,7 +456,7 @@ bool ParseCount(const char* text, std::uint64_t max, std::uint64_t* value) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: make_corpus [--sparse-texts] DIR AREAS MESSAGES [SEED]\n");
+  std::fprintf(stderr, "usage: make_corpus [--sparse-texts | --squish] DIR AREAS MESSAGES [SEED]\n");
   return 2;
 }
 
@@ -317,9 +464,12 @@ int Usage() {
 
 int main(int argc, char** argv) {
   bool sparseTexts = false;
+  bool squish = false;
   std::vector<const char*> args;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--sparse-texts") == 0) {
+    if (std::strcmp(argv[i], "--squish") == 0) {
+      squish = true;
+    } else if (std::strcmp(argv[i], "--sparse-texts") == 0) {
       sparseTexts = true;
     } else {
       args.push_back(argv[i]);
@@ -343,7 +493,27 @@ int main(int argc, char** argv) {
   }
   dir = dir.lexically_normal();
 
-  const std::string textPool = sparseTexts ? std::string() : MakeTextPool(1 << 18);
+  const std::string textPool = sparseTexts && !squish ? std::string() : MakeTextPool(1 << 18);
+  if (squish) {
+    Output list((dir / "areas.lst").string());
+    AreaTotals all;
+    for (std::uint32_t area = 0; area < areas; ++area) {
+      char name[16];
+      std::snprintf(name, sizeof name, "area%04u", area + 1);
+      std::string base = (dir / name).string();
+      AreaTotals totals =
+          WriteSquishArea(base, static_cast<std::uint32_t>(messages), seed * 1000003u + area, textPool);
+      all.active += totals.active;
+      all.deleted += totals.deleted;
+      all.jhrBytes += totals.jhrBytes;
+      std::string line = base + "\n";
+      list.Write(line.data(), line.size());
+    }
+    std::printf("%llu Squish areas, %llu messages and %llu free frames, %llu bytes of .SQD\n",
+                static_cast<unsigned long long>(areas), static_cast<unsigned long long>(all.active),
+                static_cast<unsigned long long>(all.deleted), static_cast<unsigned long long>(all.jhrBytes));
+    return 0;
+  }
   // Records of base length 256 and 8 units of 9 bytes: a stride of 328.
   t::KelvoFileLayout areaFile{.firstRecord = 6, .baseLength = 256, .unitCount = 8};
   Output list((dir / "areas.lst").string());

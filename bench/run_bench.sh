@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Benchmark of quarvel on large JAM areas, against reading the same .JHR and
-# .JDX bytes with cat; the standard run and the run with --deep.
+# .JDX bytes with cat; the standard run and the run with --deep. Then the
+# same for Squish areas, against cat of their .SQD and .SQI (the texts are
+# in .SQD, so cat reads them too).
 #
 # Prerequisites: a Release build in build/ of the source tree, made with
 #   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release && ninja -C build
@@ -13,6 +15,7 @@
 #   generated there before with the same parameters is reused.
 #   --quick                 smaller cases: 20 areas of 16000, one area of 10 000
 #                           and 100 000 messages
+#   --squish-only           the Squish rows alone
 #   QUARVEL_BENCH_MODE      how the many-area case is run: "areafile" (one
 #                           quarvel reading areafile.kv), "loop" (one quarvel
 #                           per base path) or "auto" (default: areafile when
@@ -31,11 +34,13 @@ set -u
 
 here=$(cd "$(dirname "$0")/.." && pwd)
 quick=0
+squish_only=0
 corpus=${QUARVEL_BENCH_DIR:-/tmp/quarvel-bench}
 for arg in "$@"; do
   case "$arg" in
     --quick) quick=1 ;;
-    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
+    --squish-only) squish_only=1 ;;
+    -h|--help) sed -n '2,31p' "$0"; exit 0 ;;
     -*) echo "run_bench.sh: unknown option $arg" >&2; exit 2 ;;
     *) corpus=$arg ;;
   esac
@@ -74,11 +79,28 @@ make_case() {
   fi
 }
 
+# make_squish_case NAME AREAS MESSAGES: the same for Squish areas.
+make_squish_case() {
+  local dir=$corpus/$1 params="$2 $3 42 squish v1"
+  if [ "$(cat "$dir/.params" 2>/dev/null)" != "$params" ]; then
+    rm -rf "$dir"
+    echo "generating $1: $2 Squish area(s) of $3 messages ..." >&2
+    "$make_corpus" --squish "$dir" "$2" "$3" 42 >&2 || exit 1
+    echo "$params" > "$dir/.params"
+  fi
+}
+
 # Wall clock in nanoseconds (microsecond resolution) without starting a process.
 now_ns() { local t=${EPOCHREALTIME/[.,]/}; echo $(( 10#$t * 1000 )); }
 
-# The .JHR and .JDX files of a case, one a line.
+# The .JHR and .JDX files of a case (of a Squish case, .SQD and .SQI), one a
+# line.
 index_and_header_files() {
+  if [ -e "$(head -n1 "$1/areas.lst").SQD" ]; then
+    sed -e 's/$/.SQD/' "$1/areas.lst"
+    sed -e 's/$/.SQI/' "$1/areas.lst"
+    return
+  fi
   sed -e 's/$/.JHR/' "$1/areas.lst"
   sed -e 's/$/.JDX/' "$1/areas.lst"
 }
@@ -100,7 +122,8 @@ time_cat() {
 
 # run_quarvel HOW DIR [OPTIONS...]: one run in the scratch directory.
 #   HOW = single (quarvel OPTIONS BASEPATH), areafile (quarvel OPTIONS with
-#   areafile.kv in the cwd) or loop (one quarvel per line of areas.lst).
+#   areafile.kv in the cwd), scan (quarvel OPTIONS --scan=DIR) or loop (one
+#   quarvel per line of areas.lst).
 # Sets last_ns, last_rss (KiB) and last_rc; stdout goes to $quarvel_out
 # (default /dev/null).
 run_quarvel() {
@@ -119,6 +142,10 @@ run_quarvel() {
       /usr/bin/time -f %M -o "$scratch/rss" "$quarvel" --plain "$@" > "$out"
       last_rc=$?; end=$(now_ns)
       rm -f "$scratch/areafile.kv" ;;
+    scan)
+      start=$(now_ns)
+      /usr/bin/time -f %M -o "$scratch/rss" "$quarvel" --plain "$@" --scan="$dir" > "$out"
+      last_rc=$?; end=$(now_ns) ;;
     loop)
       start=$(now_ns)
       /usr/bin/time -f %M -o "$scratch/rss" bash -c '
@@ -156,6 +183,16 @@ if [ "$quick" = 1 ]; then
 else
   many_areas=200; singles="10000 100000 1000000"
 fi
+largest=${singles##* }
+report() {  # NAME QUARVEL_S CAT_S RSS_KIB HEADERS
+  awk -v name="$1" -v q="$2" -v c="$3" -v rss="$4" -v h="$5" 'BEGIN {
+    ratio = (c > 0) ? q / c : 0
+    per = (h > 0) ? q * 1e9 / h : 0
+    printf "%-34s %10.4f %10.4f %7.2f %6.1f MiB %9.1f\n", name, q, c, ratio, rss / 1024, per
+  }'
+}
+
+if [ "$squish_only" = 0 ]; then
 many=many_${many_areas}x16000
 make_case "$many" "$many_areas" 16000
 make_case empty 1 0
@@ -167,13 +204,6 @@ if [ "$mode" = auto ]; then
 fi
 
 printf '\n%-34s %10s %10s %7s %10s %9s\n' "case" "quarvel s" "cat s" "ratio" "peak RSS" "ns/header"
-report() {  # NAME QUARVEL_S CAT_S RSS_KIB HEADERS
-  awk -v name="$1" -v q="$2" -v c="$3" -v rss="$4" -v h="$5" 'BEGIN {
-    ratio = (c > 0) ? q / c : 0
-    per = (h > 0) ? q * 1e9 / h : 0
-    printf "%-34s %10.4f %10.4f %7.2f %6.1f MiB %9.1f\n", name, q, c, ratio, rss / 1024, per
-  }'
-}
 
 time_quarvel "$mode" "$corpus/$many"
 cat_s=$(time_cat "$corpus/$many")
@@ -201,7 +231,6 @@ for n in $singles; do
   seconds_of[$n]=$q_seconds
   rss_of[$n]=$q_rss
 done
-largest=${singles##* }
 time_quarvel single "$corpus/single_$largest" --max-messages=0 --deep
 cat_s=$(time_cat "$corpus/single_$largest")
 deep_rss=$q_rss
@@ -245,3 +274,52 @@ if [ -n "${rss_of[1000000]:-}" ]; then
     printf "  peak RSS at 1 000 000 --deep within 64 MiB:  %.1f MiB  %s\n", k / 1024, k <= 65536 ? "met" : "MISSED" }'
 fi
 echo "(corpus in $corpus; many-area case run as: $mode)"
+fi
+
+# Squish areas: the many-area case found with --scan, the single ones given
+# as base paths (Squish, since only their .SQD exists).
+many_squish=squish_${many_areas}x16000
+make_squish_case "$many_squish" "$many_areas" 16000
+for n in $singles; do make_squish_case "squish_single_$n" 1 "$n"; done
+echo
+echo "Squish (against cat of .SQD and .SQI):"
+printf '%-34s %10s %10s %7s %10s %9s\n' "case" "quarvel s" "cat s" "ratio" "peak RSS" "ns/frame"
+time_quarvel scan "$corpus/$many_squish"
+cat_s=$(time_cat "$corpus/$many_squish")
+sq_q=$q_seconds sq_cat=$cat_s
+report "$many_areas x 16000 Squish (scan)" "$q_seconds" "$cat_s" "$q_rss" $((many_areas * 16000))
+time_quarvel scan "$corpus/$many_squish" --deep
+sq_deep_q=$q_seconds
+report "$many_areas x 16000 Squish (--deep)" "$q_seconds" "$cat_s" "$q_rss" $((many_areas * 16000))
+declare -A sq_seconds sq_rss
+for n in $singles; do
+  time_quarvel single "$corpus/squish_single_$n" --max-messages=0
+  cat_s=$(time_cat "$corpus/squish_single_$n")
+  report "1 x $n Squish" "$q_seconds" "$cat_s" "$q_rss" "$n"
+  sq_seconds[$n]=$q_seconds
+  sq_rss[$n]=$q_rss
+done
+time_quarvel single "$corpus/squish_single_$largest" --max-messages=0 --deep
+cat_s=$(time_cat "$corpus/squish_single_$largest")
+sq_deep_rss=$q_rss
+report "1 x $largest Squish (--deep)" "$q_seconds" "$cat_s" "$q_rss" "$largest"
+echo
+echo "Squish goals:"
+awk -v q="$sq_q" -v c="$sq_cat" -v a="$many_areas" 'BEGIN {
+  r = q / c; printf "  %d x 16000 within 1.5x cat:            %.2fx  %s\n", a, r, r <= 1.5 ? "met" : "MISSED" }'
+awk -v q="$sq_deep_q" -v c="$sq_cat" -v a="$many_areas" 'BEGIN {
+  r = q / c; printf "  %d x 16000 --deep within 1.5x cat:     %.2fx  %s\n", a, r, r <= 1.5 ? "met" : "MISSED" }'
+set -- $singles
+if [ $# -ge 3 ]; then
+  awk -v s1="${sq_seconds[$1]}" -v s2="${sq_seconds[$2]}" -v s3="${sq_seconds[$3]}" -v f="$1" -v m="$2" -v l="$3" 'BEGIN {
+    a = (s2 - s1) * 1e9 / (m - f); b = (s3 - s2) * 1e9 / (l - m)
+    d = (a > 0) ? (b - a) / a : 0
+    printf "  marginal ns/frame, %s..%s vs %s..%s, within 25%%:  %+.0f%%  %s\n", m, l, f, m, d * 100,
+           (a > 0 && d <= 0.25 && d >= -0.25) ? "met" : "MISSED" }'
+fi
+if [ -n "${sq_rss[1000000]:-}" ]; then
+  awk -v k="${sq_rss[1000000]}" 'BEGIN {
+    printf "  peak RSS at 1 000 000 within 64 MiB:  %.1f MiB  %s\n", k / 1024, k <= 65536 ? "met" : "MISSED" }'
+  awk -v k="$sq_deep_rss" 'BEGIN {
+    printf "  peak RSS at 1 000 000 --deep within 64 MiB:  %.1f MiB  %s\n", k / 1024, k <= 65536 ? "met" : "MISSED" }'
+fi

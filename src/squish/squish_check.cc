@@ -32,7 +32,8 @@ struct SquishScratch::Buffers {
   std::vector<std::uint8_t> block;
   std::vector<std::uint8_t> indexBlock;
   std::vector<std::uint32_t> chain;  // offsets of the message chain's frames, in chain order
-  FrameSet frames;
+  FrameSet frames;      // the message chain's frames by offset, once they are not in ascending order
+  FrameSet freeFrames;  // the free chain's frames by offset
   std::vector<DeepFrame> deep;
   // The byte ranges the frames of both chains cover (deep check).
   std::vector<std::pair<std::uint32_t, std::uint64_t>> covered;
@@ -42,10 +43,6 @@ SquishScratch::SquishScratch() : buffers_(std::make_unique<Buffers>()) {}
 SquishScratch::~SquishScratch() = default;
 
 namespace {
-
-// The value the frame set keeps for a free frame; a message frame keeps its
-// position in the message chain.
-constexpr std::uint32_t kFreeFrameMark = 0xFFFFFFFEu;
 
 // Index records read at once.
 constexpr std::size_t kIndexBlockRecords = 4096;
@@ -120,6 +117,7 @@ class SquishScan {
         reader_(sqd, sqdSize, buffers.block, blockSize) {
     buffers_.chain.clear();
     buffers_.frames.Clear();
+    buffers_.freeFrames.Clear();
     buffers_.deep.clear();
     buffers_.covered.clear();
   }
@@ -139,8 +137,17 @@ class SquishScan {
   Status CheckLastread(const std::string& sqlName, long long sqlSize);
   Status CheckUnreachedBytes();
   void CountFrame();
+  // Keeps the frame at `offset` as the next of the message chain.
+  void AddMessageFrame(std::uint32_t offset);
+  // The position in the message chain walked so far of the frame at
+  // `offset`, or FrameSet::kAbsent.
+  std::uint32_t MessagePosition(std::uint32_t offset);
   // The frame header at `offset`, or nullptr past the end of the file.
   const std::uint8_t* FrameHeaderAt(std::uint32_t offset) { return reader_.Get(offset, frameHeaderSize_); }
+  // The same for a frame of the free chain. Free frames lie scattered among
+  // the messages, and a block read for each would read the file once more:
+  // they are read one header at a time.
+  const std::uint8_t* FreeFrameHeaderAt(std::uint32_t offset);
   bool OutsideFrames(std::uint32_t offset) const { return offset < len_ || offset >= endFrame_; }
   std::string LinkFrom(std::uint32_t from, const char* field) const {
     return from == 0 ? std::string(field) : FormatMessage("the frame at offset %lu", U(from));
@@ -168,7 +175,50 @@ class SquishScan {
   std::uint32_t firstWrongFrameUmsgid_ = 0;
   std::uint32_t firstWrongIndexUmsgid_ = 0;
   std::uint32_t previousUmsgid_ = 0;
+  // A chain whose frames lie in ascending order, as writers lay them out,
+  // is searched in place; only a chain that goes back somewhere gets the
+  // frame set, whose lookups miss the cache once each.
+  bool chainAscending_ = true;
+  bool frameSetBuilt_ = false;
+  std::uint32_t highestMessage_ = 0;  // the highest offset of the chain walked so far
+  std::vector<std::uint8_t> freeHeader_;
+  bool freeHeaderFailed_ = false;
+  std::size_t messageFramesCovered_ = 0;  // of buffers_.covered, the first are the message chain's
 };
+
+const std::uint8_t* SquishScan::FreeFrameHeaderAt(std::uint32_t offset) {
+  if (offset > reader_.fileSize() || frameHeaderSize_ > reader_.fileSize() - offset) return nullptr;
+  freeHeader_.resize(frameHeaderSize_);
+  long long got = platform::ReadFileAt(sqd_, offset, freeHeader_.data(), freeHeader_.size());
+  if (got < 0) {
+    freeHeaderFailed_ = true;
+    return nullptr;
+  }
+  if (static_cast<std::size_t>(got) < freeHeader_.size()) return nullptr;
+  return freeHeader_.data();
+}
+
+void SquishScan::AddMessageFrame(std::uint32_t offset) {
+  std::vector<std::uint32_t>& chain = buffers_.chain;
+  if (!chain.empty() && offset <= chain.back()) chainAscending_ = false;
+  if (frameSetBuilt_) buffers_.frames.Insert(offset, static_cast<std::uint32_t>(chain.size()));
+  chain.push_back(offset);
+  highestMessage_ = std::max(highestMessage_, offset);
+}
+
+std::uint32_t SquishScan::MessagePosition(std::uint32_t offset) {
+  const std::vector<std::uint32_t>& chain = buffers_.chain;
+  if (chainAscending_) {
+    auto found = std::lower_bound(chain.begin(), chain.end(), offset);
+    if (found == chain.end() || *found != offset) return FrameSet::kAbsent;
+    return static_cast<std::uint32_t>(found - chain.begin());
+  }
+  if (!frameSetBuilt_) {
+    for (std::size_t i = 0; i < chain.size(); ++i) buffers_.frames.Insert(chain[i], static_cast<std::uint32_t>(i));
+    frameSetBuilt_ = true;
+  }
+  return buffers_.frames.Find(offset);
+}
 
 bool SquishScan::CheckBaseHeader(const std::string& sqdName) {
   const std::uint8_t* bytes = reader_.Get(0, kSquishBaseSize);
@@ -268,7 +318,10 @@ void SquishScan::CheckFrameDeep(std::uint32_t offset, std::uint32_t msgNum, cons
   if (xmsg == nullptr) return;
   std::string_view to(reinterpret_cast<const char*>(xmsg + kXmsgToOffset), kXmsgToSize);
   frame.hashUnsigned = SquishHash(to, /*signedChars=*/false);
-  frame.hashSigned = SquishHash(to, /*signedChars=*/true);
+  // Only a byte from 80h up makes the two readings of char differ.
+  to = to.substr(0, std::min(to.find('\0'), to.size()));
+  bool high = std::any_of(to.begin(), to.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+  frame.hashSigned = high ? SquishHash(to, /*signedChars=*/true) : frame.hashUnsigned;
   frame.umsgid = DecodeFixed32(xmsg + kXmsgUmsgidOffset);
   frame.umsgidKept = (DecodeFixed32(xmsg + kXmsgAttrOffset) & kMsgUid) != 0 || frame.umsgid != 0;
 
@@ -312,8 +365,7 @@ Status SquishScan::WalkMessageChain() {
     if (options_.messageLimit != 0 && progress_.active == options_.messageLimit) {
       return fatal_stops::TooManyMessages(options_.messageLimit);
     }
-    buffers_.frames.Insert(offset, static_cast<std::uint32_t>(chain.size()));
-    chain.push_back(offset);
+    AddMessageFrame(offset);
     ++progress_.active;
     progress_.offset = offset;
     CountFrame();
@@ -340,7 +392,8 @@ Status SquishScan::WalkMessageChain() {
       lastFrameDone = true;
       if (OutsideFrames(next)) break;
     }
-    if (buffers_.frames.Find(next) != FrameSet::kAbsent) {
+    // A frame beyond every frame walked is none of them.
+    if (next <= highestMessage_ && MessagePosition(next) != FrameSet::kAbsent) {
       Report(squish_findings::ChainLoop(offset, msgNum, next));
       break;
     }
@@ -356,6 +409,7 @@ Status SquishScan::WalkMessageChain() {
 }
 
 Status SquishScan::WalkFreeChain() {
+  messageFramesCovered_ = buffers_.covered.size();
   std::uint32_t offset = freeFrameBad_ ? 0 : base_.FreeFrame();
   std::uint32_t before = 0;
   std::uint32_t last = 0;
@@ -371,9 +425,9 @@ Status SquishScan::WalkFreeChain() {
                                 LinkFrom(before, "free_frame").c_str(), U(len_), U(endFrame_))));
       break;
     }
-    const std::uint8_t* bytes = FrameHeaderAt(offset);
+    const std::uint8_t* bytes = FreeFrameHeaderAt(offset);
     if (bytes == nullptr) {
-      if (reader_.failed()) return fatal_stops::HeaderFileUnreadable();
+      if (freeHeaderFailed_) return fatal_stops::HeaderFileUnreadable();
       Report(squish_findings::FreeChain(
           offset, FormatMessage("the frame runs past the end of the .SQD file, %lu bytes!", U(reader_.fileSize()))));
       break;
@@ -384,13 +438,12 @@ Status SquishScan::WalkFreeChain() {
       Report(squish_findings::FreeChain(offset, FormatMessage("no frame id there, %08lX instead!", U(header.Id()))));
       break;
     }
-    std::uint32_t seen = buffers_.frames.Find(offset);
-    if (seen == kFreeFrameMark) {
+    if (buffers_.freeFrames.Find(offset) != FrameSet::kAbsent) {
       Report(squish_findings::FreeChain(
           offset, FormatMessage("the frame at offset %lu links back to it: the free chain loops!", U(before))));
       break;
     }
-    if (seen != FrameSet::kAbsent) {
+    if (std::uint32_t seen = MessagePosition(offset); seen != FrameSet::kAbsent) {
       // Frames of both chains: a writer that takes this frame for a new
       // message overwrites a live one.
       Report(squish_findings::FreeChain(
@@ -402,7 +455,7 @@ Status SquishScan::WalkFreeChain() {
           offset, FormatMessage("the frame is of type %lu, not 1 (free)!", U(header.Type()))));
       break;
     }
-    buffers_.frames.Insert(offset, kFreeFrameMark);
+    buffers_.freeFrames.Insert(offset, 0);
     ++progress_.deleted;
     progress_.offset = offset;
     CountFrame();
@@ -542,7 +595,13 @@ Status SquishScan::CheckLastread(const std::string& sqlName, long long sqlSize) 
 // the chains lost.
 Status SquishScan::CheckUnreachedBytes() {
   std::vector<std::pair<std::uint32_t, std::uint64_t>>& covered = buffers_.covered;
-  std::sort(covered.begin(), covered.end());
+  // Each chain's frames mostly lie in ascending order already.
+  auto middle = covered.begin() + static_cast<std::ptrdiff_t>(messageFramesCovered_);
+  if (std::is_sorted(covered.begin(), middle) && std::is_sorted(middle, covered.end())) {
+    std::inplace_merge(covered.begin(), middle, covered.end());
+  } else {
+    std::sort(covered.begin(), covered.end());
+  }
   std::uint64_t end = std::min<std::uint64_t>(endFrame_, reader_.fileSize());
   std::uint64_t at = len_;
   std::uint64_t bytes = 0;

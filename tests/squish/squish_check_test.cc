@@ -310,6 +310,37 @@ const Case kStandardCases[] = {
      },
      {"squish-chain-loop", "squish-count-mismatch"},
      {1, 1, 0, 2}},
+    {"ChainGoingBackAndLoopingForward",
+     [] {
+       // 1 -> 3 -> 2 -> 3: the loop leads to a frame after the one it leaves.
+       SquishFiles files = Built(ThreeMessages());
+       const std::vector<std::uint32_t>& f = files.layout.frames;
+       PutFixed32At(files.sqd, f[0] + kFrameNextOffset, f[2]);
+       PutFixed32At(files.sqd, f[2] + kFrameNextOffset, f[1]);
+       PutFixed32At(files.sqd, f[2] + kFramePrevOffset, f[0]);
+       PutFixed32At(files.sqd, f[1] + kFrameNextOffset, f[2]);
+       PutFixed32At(files.sqd, f[1] + kFramePrevOffset, f[2]);
+       return files;
+     },
+     {"squish-last-frame", "squish-chain-loop", "squish-index-mismatch", "squish-index-mismatch"},
+     {3, 3, 0, 4}},
+    {"ChainOutOfOrderIsSound",
+     [] {
+       // 1 -> 3 -> 2, as a writer that reused a frame leaves it.
+       SquishFiles files = Built(ThreeMessages());
+       const std::vector<std::uint32_t>& f = files.layout.frames;
+       PutFixed32At(files.sqd, f[0] + kFrameNextOffset, f[2]);
+       PutFixed32At(files.sqd, f[2] + kFrameNextOffset, f[1]);
+       PutFixed32At(files.sqd, f[2] + kFramePrevOffset, f[0]);
+       PutFixed32At(files.sqd, f[1] + kFrameNextOffset, 0);
+       PutFixed32At(files.sqd, f[1] + kFramePrevOffset, f[2]);
+       PutFixed32At(files.sqd, kBaseLastFrameOffset, f[1]);
+       PutFixed32At(files.sqi, kSquishIndexRecordSize + kIndexOfsOffset, f[2]);
+       PutFixed32At(files.sqi, 2 * kSquishIndexRecordSize + kIndexOfsOffset, f[1]);
+       return files;
+     },
+     {},
+     {3, 3, 0, 0}},
     {"LastFrameIsNotTheChainsEnd",
      [] {
        SquishFiles files = Built(ThreeMessages());
