@@ -42,6 +42,8 @@ TEST(FatalStopTest, EachStopHasItsKindAndMessage) {
        "Can't open /etc/fido/config!"},
       {"cannot open, % in name", fatal_stops::CannotOpenSource("50%s.cfg"), StatusCode::kCannotOpen,
        "Can't open 50%s.cfg!"},
+      {"not MBSE's", fatal_stops::NotAnMbseAreaFile("/opt/mbse/var/mareas.data"), StatusCode::kReadError,
+       "/opt/mbse/var/mareas.data: not an MBSE area file"},
       {"areafile header", fatal_stops::AreaFileHeaderUnreadable(), StatusCode::kReadError,
        "Error reading AREAFILE header"},
       {"limit", fatal_stops::TooManyMessages(16000), StatusCode::kMessageLimit,
