@@ -259,7 +259,8 @@ Finding AtIndexRecord(FindingCode code, std::uint32_t record, std::uint64_t msgN
                       std::string secondLine) {
   Finding finding =
       Make(code, Severity::kError,
-           {FormatMessage("Index record %lu (msgnum #%lu) has HdrOffset %lu,", U(record), U(msgNum), U(hdrOffset)),
+           {FormatMessage("Index record %lu (msgnum #%llu) has HdrOffset %lu,", U(record),
+                          static_cast<unsigned long long>(msgNum), U(hdrOffset)),
             std::move(secondLine)});
   if (msgNum <= 0xFFFFFFFFu) finding.msgNum = static_cast<std::uint32_t>(msgNum);
   finding.values = {{"record", record}, {"hdrOffset", hdrOffset}};

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -208,6 +209,66 @@ TEST_F(ReadOnlyTest, ConfigurationFilesAreOnlyRead) {
       std::vector<std::string> writes = TracedWrites({"--plain"}, cwd, scratch_.File("trace"), &traced);
       EXPECT_EQ(writes, std::vector<std::string>{"QUARVEL.LOG"});
     }
+  }
+}
+
+// What the program does with the files of a base, traced call by call: it
+// opens them to read, reads them, takes JAM's lock on byte 0 of .JHR for
+// reading and gives it back, and writes, truncates or locks for writing
+// nothing of them. Every area of the run, with and without --deep.
+TEST_F(ReadOnlyTest, BasesAreOnlyReadAndLockedForReading) {
+  QUARVEL_EXPECT_TOOL(fs::exists("/usr/bin/strace")) << "strace is not installed (Debian package strace): calls are not traced";
+  if (!StraceWorks()) GTEST_SKIP() << "strace cannot trace a child here";
+  std::string fixtures = scratch_.File("fixtures");
+  ASSERT_TRUE(MakeDir(fixtures));
+  std::vector<TestArea> areas = CollectBuiltAndExampleAreas(fixtures);
+  ASSERT_GE(areas.size(), 7u);
+  std::vector<std::string> args = {"--plain"};
+  for (const TestArea& area : areas) {
+    ASSERT_FALSE(area.files.empty()) << area.name;
+    args.push_back(area.files[0].substr(0, area.files[0].size() - 4));
+  }
+  // With -y strace names the file of every descriptor: "read(4</x/a.JHR>, ...".
+  // A call that another thread interrupts ends in "<unfinished ...>" and is
+  // resumed on a later line, which is not needed here.
+  static const std::regex kCall(R"re(^\d+ +(\w+)\(\d+<([^>]*)>(, (.*?))?(\) += .*| <unfinished \.\.\.>)$)re");
+  static const std::regex kLock(R"re(^(F_OFD_SETLK|F_SETLK), \{l_type=(F_RDLCK|F_UNLCK), l_whence=SEEK_SET, l_start=0, l_len=1\}$)re");
+  for (bool deep : {false, true}) {
+    SCOPED_TRACE(deep ? "--deep" : "standard");
+    std::vector<std::string> run = args;
+    if (deep) run.insert(run.begin(), "--deep");
+    std::string trace = scratch_.File(deep ? "trace-deep" : "trace");
+    std::vector<std::string> argv = {"/usr/bin/strace", "-f", "-qq", "-y", "-s", "4096", "-o", trace, QUARVEL_BINARY};
+    argv.insert(argv.end(), run.begin(), run.end());
+    ProgramResult result = RunProgram(argv, ProgramOptions{fixtures, kRunLimitSeconds, {{"ASAN_OPTIONS", "detect_leaks=0"}}, {}});
+    ASSERT_FALSE(result.timedOut);
+    int readLocks = 0;
+    int baseCalls = 0;
+    for (const std::string& line : Lines(ReadFileText(trace))) {
+      std::smatch match;
+      if (!std::regex_search(line, match, kCall)) continue;
+      const std::string call = match[1];
+      const std::string path = match[2];
+      std::string ext = path.size() >= 4 ? path.substr(path.size() - 4) : "";
+      for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (ext != ".JHR" && ext != ".JDX" && ext != ".JDT" && ext != ".JLR") continue;
+      ++baseCalls;
+      if (call == "fcntl") {
+        std::string rest = match[4];
+        if (rest.rfind("F_GET", 0) == 0 || rest.rfind("F_SETFL", 0) == 0 || rest.rfind("F_SETFD", 0) == 0) continue;
+        std::smatch lock;
+        ASSERT_TRUE(std::regex_search(rest, lock, kLock)) << line;
+        EXPECT_EQ(ext, ".JHR") << line;
+        if (lock[2] == "F_RDLCK") ++readLocks;
+      } else {
+        static const std::vector<std::string> kReads = {"read", "pread64", "lseek", "fstat", "newfstatat",
+                                                        "statx", "close"};
+        EXPECT_NE(std::find(kReads.begin(), kReads.end(), call), kReads.end()) << line;
+      }
+    }
+    EXPECT_GT(baseCalls, 50);
+    // Each area whose .JHR opens is locked once at least.
+    EXPECT_GE(readLocks, 7) << ReadFileText(trace).substr(0, 4000);
   }
 }
 

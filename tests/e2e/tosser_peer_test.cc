@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <cstdint>
@@ -19,8 +21,10 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "jam/jam_format.h"
@@ -362,6 +366,173 @@ TEST_F(TosserPeerTest, PrefsThatTossedTheMailListExactlyTheTossedAreas) {
 // crashmaint's MAINT sets the deleted flag of the messages beyond ALPHA's
 // KEEPNUM of 2, oldest first, and lowers the base's active count; it leaves
 // the headers where they are.
+// A type 2+ packet from 2:200/2 to 2:200/1, laid out as crashwrite lays
+// out its own, holding `count` echomail messages numbered from `first`,
+// alternately for ALPHA and BETA, each with a MSGID of its own.
+Bytes EchomailPacket(int first, int count) {
+  Bytes packet;
+  auto word = [&](std::uint16_t value) {
+    packet.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    packet.push_back(static_cast<std::uint8_t>(value >> 8));
+  };
+  auto text = [&](const std::string& s) {
+    packet.insert(packet.end(), s.begin(), s.end());
+    packet.push_back(0);
+  };
+  // origNode, destNode, year, month (0-11), day, hour, minute, second, baud,
+  // type 2, origNet, destNet.
+  for (std::uint16_t v : {2, 1, 2026, 11, 25, 12, 0, 0, 0, 2, 200, 200}) word(v);
+  packet.push_back(0xFE);  // product code (low)
+  packet.push_back(1);     // revision (major)
+  packet.insert(packet.end(), 8, 0);  // password
+  // qOrigZone, qDestZone, auxNet, capability word copy (swapped).
+  for (std::uint16_t v : {2, 2, 0, 0x0100}) word(v);
+  packet.push_back(0);  // product code (high)
+  packet.push_back(7);  // revision (minor)
+  // capability word, origZone, destZone, origPoint, destPoint, product data.
+  for (std::uint16_t v : {1, 2, 2, 0, 0, 0, 0}) word(v);
+  for (int n = first; n < first + count; ++n) {
+    const std::string area = n % 2 == 0 ? "ALPHA" : "BETA";
+    // type 2, origNode, destNode, origNet, destNet, attribute, cost.
+    for (std::uint16_t v : {2, 2, 1, 200, 200, 0, 0}) word(v);
+    text("25 Dec 26  12:00:00");
+    text("All");
+    text("Peer Writer");
+    text(area + " message " + std::to_string(n));
+    char msgId[16];
+    std::snprintf(msgId, sizeof msgId, "%08x", 0x6a000000 + n);
+    text("AREA:" + area + "\r\x01MSGID: 2:200/2.0 " + msgId + "\rMessage " + std::to_string(n) + " in " + area +
+         ".\r--- test\r * Origin: Peer test system (2:200/2.0)\r");
+  }
+  word(0);
+  return packet;
+}
+
+// CrashMail tosses several thousand messages in batches while the program
+// checks the same areas in a loop (every other run with --deep). CrashMail
+// locks byte 0 of .JHR for each message it writes, and waits a second and
+// tries again when it finds it locked, ten times before it gives up; the
+// program holds the lock for reading while it checks an area. No run may
+// report an error that the check after the toss does not report too (by
+// code: crashmail's ActiveMsgs past 127 messages is a real error whose
+// numbers grow), and every message must be tossed.
+TEST_F(TosserPeerTest, ChecksDuringATossReportNoErrorTheTossedBasesDoNotHold) {
+  constexpr int kBatches = 10;
+  constexpr int kPerBatch = 300;
+  using Clock = std::chrono::steady_clock;
+  struct Window {
+    Clock::time_point start, end;
+  };
+  auto writePacket = [&](int batch) {
+    std::string staged = dir_.File("tmp/batch.pkt");
+    ASSERT_TRUE(WriteBytes(staged, EchomailPacket(batch * kPerBatch, kPerBatch)));
+    char name[16];
+    std::snprintf(name, sizeof name, "%08x.pkt", 0x2e5c0000 + batch);
+    std::filesystem::rename(staged, dir_.File(std::string("packets/") + name));
+  };
+  // The first batch makes the bases.
+  writePacket(0);
+  Toss();
+  if (HasFatalFailure()) return;
+
+  std::mutex mutex;
+  std::vector<Window> tosses;
+  std::atomic<bool> tossing{true};
+  std::string tossOutput;
+  std::thread tosser([&] {
+    for (int batch = 1; batch < kBatches; ++batch) {
+      writePacket(batch);
+      Window window{Clock::now(), {}};
+      ProgramResult result = RunPeer({crashmail_, "SETTINGS", Prefs(), "TOSSDIR", dir_.File("packets"), "NOSECURITY"});
+      window.end = Clock::now();
+      EXPECT_EQ(result.exitCode, 0) << result.out;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        tosses.push_back(window);
+        tossOutput += result.out;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    tossing = false;
+  });
+
+  // The error codes a run's report holds.
+  auto errorCodes = [](const std::string& reportPath) {
+    std::set<std::string> codes;
+    nlohmann::json report = nlohmann::json::parse(ReadFileText(reportPath), nullptr, false);
+    EXPECT_FALSE(report.is_discarded()) << reportPath;
+    if (report.is_discarded()) return codes;
+    for (const auto& area : report["areas"]) {
+      for (const auto& finding : area["findings"]) {
+        if (finding["severity"] == "error") codes.insert(finding["code"].get<std::string>());
+      }
+    }
+    return codes;
+  };
+  struct Run {
+    Window window;
+    bool deep;
+    std::set<std::string> errors;
+    std::string out;
+  };
+  std::vector<Run> runs;
+  ProgramOptions options;
+  options.cwd = dir_.path();
+  options.timeoutSeconds = kRunLimitSeconds;
+  const std::string report = dir_.File("run.json");
+  while (tossing) {
+    Run run{{Clock::now(), {}}, runs.size() % 2 == 1, {}, ""};
+    std::vector<std::string> args = {"--plain", "--report=" + report, "--crashmail-prefs=" + Prefs()};
+    if (run.deep) args.push_back("--deep");
+    ProgramResult result = RunQuarvel(args, options);
+    run.window.end = Clock::now();
+    ASSERT_FALSE(result.timedOut);
+    EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.out;
+    run.errors = errorCodes(report);
+    run.out = result.out;
+    runs.push_back(std::move(run));
+    // A pause between runs, as a loop in a script would make: each run that
+    // meets a message being written makes CrashMail wait a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  tosser.join();
+
+  // After the toss.
+  std::set<std::string> after[2];
+  for (bool deep : {false, true}) {
+    std::vector<std::string> args = {"--plain", "--report=" + report, "--crashmail-prefs=" + Prefs()};
+    if (deep) args.push_back("--deep");
+    ProgramResult result = RunQuarvel(args, options);
+    ASSERT_FALSE(result.timedOut);
+    after[deep] = errorCodes(report);
+  }
+  int overlapped = 0;
+  for (const Run& run : runs) {
+    for (const std::string& code : run.errors) {
+      EXPECT_TRUE(after[run.deep].count(code)) << code << " reported during the toss only:\n" << run.out;
+    }
+    bool overlaps = std::any_of(tosses.begin(), tosses.end(), [&](const Window& toss) {
+      return run.window.start < toss.end && toss.start < run.window.end;
+    });
+    overlapped += overlaps;
+  }
+  // Every message tossed: none refused for a lock it could not get.
+  EXPECT_EQ(tossOutput.find("Timeout when trying to lock"), std::string::npos) << tossOutput;
+  EXPECT_EQ(ReadFileText(dir_.File("crashmail.log")).find("Timeout when trying to lock"), std::string::npos);
+  std::size_t tossed = 0;
+  for (const char* stem : {"alpha", "beta"}) {
+    std::string base = BasePath(stem);
+    ASSERT_NE(base, "") << stem;
+    tossed += Decode(base).headers.size();
+  }
+  EXPECT_EQ(tossed, static_cast<std::size_t>(kBatches * kPerBatch));
+  EXPECT_GT(overlapped, 0) << runs.size() << " runs, none while CrashMail tossed";
+  RecordProperty("runs", static_cast<int>(runs.size()));
+  RecordProperty("runsDuringAToss", overlapped);
+  std::printf("[ toss     ] %d messages, %zu runs, %d of them while CrashMail tossed\n", kBatches * kPerBatch,
+              runs.size(), overlapped);
+}
+
 class TosserMaintenanceTest : public TosserPeerTest {
  protected:
   void SetUp() override {
