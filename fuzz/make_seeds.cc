@@ -38,6 +38,8 @@ void Emit(const std::string& target, const std::string& name, const Bytes& bytes
     std::exit(1);
   }
   ++written;
+  // The fix is fuzzed on the same areas as the check.
+  if (target == "area_check_fuzzer") Emit("mend_fuzzer", name, bytes);
 }
 
 // The area check's input: two lengths, then .JHR, .JDX and .JDT.

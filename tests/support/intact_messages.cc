@@ -1,7 +1,5 @@
 #include "support/intact_messages.h"
 
-#include <gtest/gtest.h>
-
 #include <map>
 #include <set>
 
@@ -85,8 +83,9 @@ std::vector<IntactMessage> IntactMessages(const Bytes& jhr, std::uint64_t jdtSiz
   return found;
 }
 
-void ExpectIntactKept(const Bytes& oldJhr, std::uint64_t jdtSize, const Bytes& newJhr,
-                      const std::vector<Finding>& changes) {
+std::vector<std::string> MissingIntactMessages(const Bytes& oldJhr, std::uint64_t jdtSize, const Bytes& newJhr,
+                                               const std::vector<Finding>& changes) {
+  std::vector<std::string> missing;
   std::set<std::uint32_t> renumbered;
   for (const Finding& f : changes) {
     if (f.code == FindingCode::kRenumberedDuplicate && f.offset) renumbered.insert(*f.offset);
@@ -98,10 +97,12 @@ void ExpectIntactKept(const Bytes& oldJhr, std::uint64_t jdtSize, const Bytes& n
   }
   for (const IntactMessage& m : IntactMessages(oldJhr, jdtSize)) {
     bool keepNumber = m.deleted || !renumbered.count(m.offset);
-    EXPECT_TRUE(kept.count(Fingerprint(m, keepNumber)) > 0)
-        << "the intact message #" << m.msgNum << " at offset " << m.offset << " is not in the mended base"
-        << (keepNumber ? " with its number" : "");
+    if (kept.count(Fingerprint(m, keepNumber)) == 0) {
+      missing.push_back("the intact message #" + std::to_string(m.msgNum) + " at offset " + std::to_string(m.offset) +
+                        " is not in the mended base" + (keepNumber ? " with its number" : ""));
+    }
   }
+  return missing;
 }
 
 }  // namespace quarvel::testing

@@ -32,12 +32,16 @@ std::vector<IntactMessage> IntactMessages(const Bytes& jhr, std::uint64_t jdtSiz
 // Every header of a .JHR along its chain from offset 1024 (until it breaks).
 std::vector<IntactMessage> ChainMessages(const Bytes& jhr);
 
-// Checks (with gtest expectations) that every intact message of `oldJhr` is
-// in `newJhr` with the same bytes: its subfields, its text range and every
-// field of its fixed part, apart from those a fix may set on an active
-// header (Revision, MSGIDcrc, REPLYcrc and the three reply links) and its
-// number where `changes` says it was renumbered. A deleted one keeps every
-// byte.
+// The intact messages of `oldJhr` that are not in `newJhr` with the same
+// bytes, each said in a line: every one must be there with its subfields,
+// its text range and every field of its fixed part, apart from those a fix
+// may set on an active header (Revision, MSGIDcrc, REPLYcrc and the three
+// reply links) and its number where `changes` says it was renumbered. A
+// deleted one keeps every byte.
+std::vector<std::string> MissingIntactMessages(const Bytes& oldJhr, std::uint64_t jdtSize, const Bytes& newJhr,
+                                               const std::vector<Finding>& changes);
+
+// The same as a gtest expectation (intact_messages_expect.cc).
 void ExpectIntactKept(const Bytes& oldJhr, std::uint64_t jdtSize, const Bytes& newJhr,
                       const std::vector<Finding>& changes);
 
