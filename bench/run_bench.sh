@@ -23,6 +23,10 @@
 #   QUARVEL_BENCH_RUNS      timed runs per measurement, the best counts (3)
 #   QUARVEL_BENCH_BINARY    the program to measure (default build/quarvel)
 #
+# The --fix rows mend copies of the cases whose ActiveMsgs are made wrong
+# (the texts stay where they are, linked): the many-area case against cp of
+# its .JHR and .JDX (goal: within 3x), and the largest area for its peak RSS.
+#
 # Every timing is taken with a warm cache (everything is read once first).
 # quarvel runs with --plain, stdout to /dev/null, in a scratch directory that
 # receives its QUARVEL.LOG. The --deep rows use up to four helper threads,
@@ -254,6 +258,77 @@ for n in $singles; do
   prev=$n
 done
 
+# damaged_copy SRC DST: DST gets SRC's .JHR and .JDX with ActiveMsgs set
+# wrong, a link to each .JDT, and areas.lst naming the copies.
+damaged_copy() {
+  local src=$1 dst=$2 base rel
+  rm -rf "$dst"; mkdir -p "$dst"
+  : > "$dst/areas.lst"
+  while IFS= read -r base; do
+    rel=${base#"$src"/}
+    mkdir -p "$dst/$(dirname "$rel")"
+    cp "$base.JHR" "$base.JDX" "$dst/$(dirname "$rel")/"
+    ln -s "$base.JDT" "$dst/$rel.JDT"
+    printf '\377\377\377\177' | dd of="$dst/$rel.JHR" bs=1 seek=12 conv=notrunc status=none
+    echo "$dst/$rel" >> "$dst/areas.lst"
+  done < "$src/areas.lst"
+}
+
+# time_fix SRC [OPTIONS...]: the best of $runs fixes of fresh damaged copies
+# of SRC (the copies are made outside the timing), every base path on one
+# command line. Sets q_seconds and q_rss.
+time_fix() {
+  local src=$1 best= rss=0 start end
+  shift
+  local -a bases
+  for ((i = 0; i < runs; i++)); do
+    damaged_copy "$src" "$scratch/fix"
+    mapfile -t bases < "$scratch/fix/areas.lst"
+    cat "$scratch"/fix/*.JHR "$scratch"/fix/*.JDX "$scratch"/fix/*/*.JHR "$scratch"/fix/*/*.JDX > /dev/null 2>&1
+    start=$(now_ns)
+    /usr/bin/time -f %M -o "$scratch/rss" "$quarvel" --plain --no-log --fix "$@" "${bases[@]}" > "$scratch/out"
+    last_rc=$?; end=$(now_ns)
+    if [ "$last_rc" -ne 0 ] || ! grep -q "^Areas fixed    : ${#bases[@]}$" "$scratch/out"; then
+      echo "run_bench.sh: the fix of $src ended with code $last_rc:" >&2
+      tail -n 12 "$scratch/out" >&2
+      exit 1
+    fi
+    t=$(( end - start ))
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+    last_rss=$(tail -n1 "$scratch/rss")
+    if [ "$last_rss" -gt "$rss" ]; then rss=$last_rss; fi
+  done
+  rm -rf "$scratch/fix"
+  q_seconds=$(awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }')
+  q_rss=$rss
+}
+
+# time_cp DIR: best wall time of cp of the case's .JHR and .JDX files.
+time_cp() {
+  local dir=$1 best= start end t
+  local -a files
+  mapfile -t files < <(index_and_header_files "$dir")
+  for ((i = 0; i < runs; i++)); do
+    rm -rf "$scratch/cp"; mkdir -p "$scratch/cp"
+    cat "${files[@]}" > /dev/null
+    start=$(now_ns); /usr/bin/time -f %M -o "$scratch/rss.cp" cp --backup=numbered "${files[@]}" "$scratch/cp/"; end=$(now_ns)
+    t=$(( end - start ))
+    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
+  done
+  rm -rf "$scratch/cp"
+  awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
+}
+
+echo
+printf '%-34s %10s %10s %7s %10s\n' "--fix case" "quarvel s" "cp s" "ratio" "peak RSS"
+time_fix "$corpus/$many"
+fix_q=$q_seconds
+fix_cp=$(time_cp "$corpus/$many")
+report "$many_areas x 16000 --fix" "$q_seconds" "$fix_cp" "$q_rss" $((many_areas * 16000))
+time_fix "$corpus/single_$largest" --max-messages=0
+fix_rss=$q_rss
+report "1 x $largest --fix" "$q_seconds" "$(time_cp "$corpus/single_$largest")" "$q_rss" "$largest"
+
 echo
 echo "goals:"
 awk -v q="$many_q" -v c="$many_cat" -v a="$many_areas" 'BEGIN {
@@ -272,6 +347,12 @@ if [ -n "${rss_of[1000000]:-}" ]; then
     printf "  peak RSS at 1 000 000 within 64 MiB:  %.1f MiB  %s\n", k / 1024, k <= 65536 ? "met" : "MISSED" }'
   awk -v k="$deep_rss" 'BEGIN {
     printf "  peak RSS at 1 000 000 --deep within 64 MiB:  %.1f MiB  %s\n", k / 1024, k <= 65536 ? "met" : "MISSED" }'
+fi
+awk -v q="$fix_q" -v c="$fix_cp" -v a="$many_areas" 'BEGIN {
+  r = q / c; printf "  %d x 16000 --fix within 3x cp:          %.2fx  %s\n", a, r, r <= 3 ? "met" : "MISSED" }'
+if [ "$largest" = 1000000 ]; then
+  awk -v k="$fix_rss" 'BEGIN {
+    printf "  peak RSS at 1 000 000 --fix within 128 MiB:  %.1f MiB  %s\n", k / 1024, k <= 131072 ? "met" : "MISSED" }'
 fi
 echo "(corpus in $corpus; many-area case run as: $mode)"
 fi

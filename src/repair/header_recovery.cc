@@ -14,9 +14,10 @@ namespace {
 // Bytes searched for a signature in one piece.
 constexpr std::size_t kSearchBytes = 1 << 16;
 
-bool SignatureAt(JhrWindow& jhr, std::uint64_t offset) {
-  const std::uint8_t* p = jhr.Get(offset, 4);
-  return p != nullptr && IsJamSignature(p);
+// The signature and revision 1 at `offset`, with room for a fixed part.
+bool LooksLikeHeader(JhrWindow& jhr, std::uint64_t offset) {
+  const std::uint8_t* p = jhr.Get(offset, kMessageHeaderSize);
+  return p != nullptr && IsJamSignature(p) && DecodeFixed16(p + kHeaderRevisionOffset) == kHeaderRevision;
 }
 
 }  // namespace
@@ -80,8 +81,15 @@ void HeaderRecovery::WalkSubfields(JhrWindow& jhr, RecoveredHeader& header) {
       header.chainWhole = true;
       break;
     }
-    // The next header inside the declared subfields: they end here.
-    if (SignatureAt(jhr, at) && IsHeaderStart(jhr, at)) break;
+    // The next header inside the declared subfields: they end here. Its own
+    // SubfieldLen may be as wrong as this one's (crashmaint writes a run of
+    // deleted headers back, each with a SubfieldLen past the end of the
+    // file), so its signature and revision at a subfield boundary are
+    // enough: no subfield head of any writer starts with "JAM\0\1\0".
+    if (LooksLikeHeader(jhr, at)) {
+      header.stoppedAtHeader = true;
+      break;
+    }
     if (end - at < kSubfieldHeadSize) break;
     const std::uint8_t* head = jhr.Get(at, kSubfieldHeadSize);
     if (head == nullptr) break;
@@ -155,7 +163,7 @@ bool HeaderRecovery::Walk(JhrWindow& jhr) {
     headers_.push_back(header);
     const std::uint64_t keptEnd = at + kMessageHeaderSize + header.keptSubfields;
     const std::uint64_t declaredEnd = at + kMessageHeaderSize + header.subfieldLen;
-    if (header.chainWhole || (keptEnd < declaredEnd && IsHeaderStart(jhr, keptEnd))) {
+    if (header.chainWhole || header.stoppedAtHeader) {
       at = keptEnd;
     } else if (declaredEnd == size || (declaredEnd < size && IsHeaderStart(jhr, declaredEnd))) {
       // The subfields were cut, but the chain goes on where they said.

@@ -10,8 +10,8 @@
 // within the file and a chain of whole subfields that ends exactly there.
 // A writer that declared more subfield bytes than it wrote (JamNNTPd's
 // second post of a session) leaves the next header inside the declared
-// subfields: a header start at a subfield boundary ends the chain there, so
-// no subfield is made of the next header's bytes.
+// subfields: a header (its signature and revision 1) at a subfield boundary
+// ends the chain there, so no subfield is made of the next header's bytes.
 #ifndef QUARVEL_REPAIR_HEADER_RECOVERY_H_
 #define QUARVEL_REPAIR_HEADER_RECOVERY_H_
 
@@ -31,6 +31,7 @@ struct RecoveredHeader {
   std::uint32_t subfieldLen = 0;   // as stored
   std::uint32_t keptSubfields = 0; // whole subfields from the first on; == subfieldLen when the chain is whole
   bool chainWhole = false;
+  bool stoppedAtHeader = false;    // the next header starts where the kept subfields end
   std::uint16_t revision = 0;
   std::uint32_t msgIdCrc = 0;      // as stored
   std::uint32_t replyCrc = 0;

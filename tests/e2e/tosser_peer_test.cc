@@ -32,6 +32,7 @@
 #include "support/file_snapshot.h"
 #include "support/find_program.h"
 #include "support/host.h"
+#include "support/intact_messages.h"
 #include "support/missing_tool.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
@@ -862,6 +863,60 @@ TEST_F(TosserDeepTest, MaintainedBaseHasTheBrokenChainAndTheIndexRecordsItNoLong
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "Index records pointing at headers the scan never reached: 39");
   ExpectDeepRunAgreesWithBytes(alpha, base);
+}
+
+// The bases the Debian tosser's own tools damaged, mended by --fix: the
+// chain crashmaint's MAINT broke after one header, and the ActiveMsgs and
+// UserCRCs crashmail writes past 127 messages. Each is clean with --deep
+// after, keeps every intact message, and a second --fix leaves it alone.
+class TosserFixTest : public TosserDeepTest {
+ protected:
+  void ExpectMended(const std::string& basePath) {
+    std::map<std::string, std::string> byLowerName;
+    for (const std::string& name : ListFiles(dir_.File("msg"))) byLowerName[Lower(name)] = name;
+    const std::string stem = Lower(basePath.substr(4));
+    const std::string jhr = dir_.File("msg/" + byLowerName[stem + ".jhr"]);
+    const Bytes oldJhr = ReadBytes(jhr);
+    const std::uint64_t jdtSize = ReadBytes(dir_.File("msg/" + byLowerName[stem + ".jdt"])).size();
+    const std::size_t intact = IntactMessages(oldJhr, jdtSize).size();
+    ProgramOptions options;
+    options.cwd = dir_.path();
+    options.timeoutSeconds = kRunLimitSeconds;
+    ProgramResult fix = RunQuarvel({"--plain", "--no-log", "--fix", basePath}, options);
+    EXPECT_EQ(fix.exitCode, 0) << fix.out;
+    ProgramResult deep = RunQuarvel({"--plain", "--no-log", "--deep", basePath}, options);
+    EXPECT_EQ(deep.exitCode, 0) << deep.out;
+    const Bytes newJhr = ReadBytes(jhr);
+    ExpectIntactKept(oldJhr, jdtSize, newJhr, {});
+    // Nothing is lost: the headers whose chains broke are in the chain now,
+    // their subfields cut to the whole ones.
+    EXPECT_GE(IntactMessages(newJhr, jdtSize).size(), intact);
+    ProgramResult again = RunQuarvel({"--plain", "--no-log", "--fix", basePath}, options);
+    EXPECT_EQ(again.exitCode, 0) << again.out;
+    EXPECT_EQ(ReadBytes(jhr), newJhr);
+  }
+};
+
+TEST_F(TosserFixTest, ChainCrashmaintBrokeIsMendedWithEveryMessageAfterTheBreak) {
+  TossAndMaintain(40, "ALPHA message with a subject long enough for the test");
+  if (HasFatalFailure()) return;
+  std::string alpha = BasePath("alpha");
+  ASSERT_NE(alpha, "");
+  ExpectMended(alpha);
+  // The header crashmaint wrote back is kept too, its subfields cut to the
+  // whole ones: all 40 are in the chain now.
+  std::map<std::string, std::string> byLowerName;
+  for (const std::string& name : ListFiles(dir_.File("msg"))) byLowerName[Lower(name)] = name;
+  EXPECT_EQ(ChainMessages(ReadBytes(dir_.File("msg/" + byLowerName[Lower(alpha.substr(4)) + ".jhr"]))).size(), 40u);
+}
+
+TEST_F(TosserFixTest, GarbageActiveCountOfManyMessagesIsMended) {
+  for (int number = 1; number <= 130; ++number) WriteMessage("BETA", number);
+  Toss();
+  if (HasFatalFailure()) return;
+  std::string beta = BasePath("beta");
+  ASSERT_NE(beta, "");
+  ExpectMended(beta);
 }
 
 }  // namespace
