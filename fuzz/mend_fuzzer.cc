@@ -121,6 +121,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::filesystem::exists(base + ext)) std::abort();  // nothing left behind
   }
   if (result.outcome != repair::FixOutcome::kFixed) {
+    // What the fix said, for the input left in fuzz/out.
+    for (const Finding& finding : fix.findings) {
+      if (finding.severity == Severity::kError) std::fprintf(stderr, "%s\n", finding.lines.front().c_str());
+    }
     // Given up: the base is as it was. The one reason a base may give, but
     // for a fixed header that is none, is a fault of the fix itself.
     if (Read(base + ".JHR") != oldJhr || Read(base + ".JDX") != oldJdx || Read(base + ".JLR") != oldJlr) std::abort();
@@ -129,7 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Clean after, every intact message kept, the old files in the backup.
   if (DeepErrors(base) != 0) std::abort();
-  if (!testing::MissingIntactMessages(oldJhr, parts.jdtSize, Read(base + ".JHR"), fix.findings).empty()) std::abort();
+  std::vector<std::string> missing = testing::MissingIntactMessages(oldJhr, parts.jdtSize, Read(base + ".JHR"), fix.findings);
+  for (const std::string& line : missing) std::fprintf(stderr, "%s\n", line.c_str());
+  if (!missing.empty()) std::abort();
   if (Read(result.backupPath + "/area.JHR") != oldJhr || Read(result.backupPath + "/area.JDX") != oldJdx) std::abort();
   // And a second fix finds nothing to change.
   Collector again;

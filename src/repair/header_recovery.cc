@@ -65,10 +65,12 @@ std::uint64_t HeaderRecovery::FindHeaderStart(JhrWindow& jhr, std::uint64_t from
   return 0;
 }
 
-void HeaderRecovery::WalkSubfields(JhrWindow& jhr, RecoveredHeader& header) {
+void HeaderRecovery::WalkSubfields(JhrWindow& jhr, RecoveredHeader& header, std::uint64_t limit) {
   const std::uint64_t first = static_cast<std::uint64_t>(header.offset) + kMessageHeaderSize;
   const std::uint64_t declaredEnd = first + header.subfieldLen;
-  const std::uint64_t end = std::min<std::uint64_t>(declaredEnd, jhr.size());
+  const std::uint64_t end = std::min<std::uint64_t>({declaredEnd, jhr.size(), limit});
+  header.chainWhole = false;
+  header.stoppedAtHeader = false;
   header.recipientCrcOfSubfields = kJamCrcOfNothing;
   header.msgIdCrcOfSubfields = kJamCrcOfNothing;
   header.replyCrcOfSubfields = kJamCrcOfNothing;
@@ -158,22 +160,36 @@ bool HeaderRecovery::Walk(JhrWindow& jhr) {
     header.attribute = fixed.Attribute();
     header.txtOffset = fixed.TxtOffset();
     header.txtLen = fixed.TxtLen();
-    WalkSubfields(jhr, header);
+    const std::size_t textsBefore = texts_.size();
+    WalkSubfields(jhr, header, size);
     if (jhr.failed()) break;
-    headers_.push_back(header);
-    const std::uint64_t keptEnd = at + kMessageHeaderSize + header.keptSubfields;
+    std::uint64_t keptEnd = at + kMessageHeaderSize + header.keptSubfields;
     const std::uint64_t declaredEnd = at + kMessageHeaderSize + header.subfieldLen;
     if (header.chainWhole || header.stoppedAtHeader) {
+      headers_.push_back(header);
       at = keptEnd;
-    } else if (declaredEnd == size || (declaredEnd < size && IsHeaderStart(jhr, declaredEnd))) {
-      // The subfields were cut, but the chain goes on where they said.
-      at = declaredEnd;
-    } else {
-      std::uint64_t found = FindHeaderStart(jhr, keptEnd);
-      breaks_.push_back(ChainBreak{std::min(declaredEnd, size), keptEnd, found});
-      if (found == 0) break;
-      at = found;
+      continue;
     }
+    // The subfields break. The next header start is looked for from right
+    // after this fixed part: one within the bytes this header claims is
+    // taken, its subfields cut before it, since a message whose chain is
+    // whole is never given up for one whose chain is not.
+    std::uint64_t found = FindHeaderStart(jhr, at + kMessageHeaderSize);
+    if (jhr.failed()) break;
+    if (found != 0 && found < keptEnd) {
+      texts_.resize(textsBefore);
+      WalkSubfields(jhr, header, found);
+      keptEnd = at + kMessageHeaderSize + header.keptSubfields;
+    }
+    headers_.push_back(header);
+    if (found == 0 && declaredEnd == size) break;  // cut where the file ends
+    // Where the chain goes on at the declared end or right after the whole
+    // subfields, nothing between is left out but the cut subfields.
+    if (found != keptEnd && found != declaredEnd) {
+      breaks_.push_back(ChainBreak{std::min(declaredEnd, size), keptEnd, found});
+    }
+    if (found == 0) break;
+    at = found;
   }
   return !jhr.failed();
 }

@@ -7,7 +7,8 @@
 // the chain breaks (no signature, subfields that do not end where
 // SubfieldLen says, a SubfieldLen past the end of the file) the walk looks
 // for the next header start: the signature, revision 1, a SubfieldLen
-// within the file and a chain of whole subfields that ends exactly there.
+// within the file and a chain of whole subfields that ends exactly there;
+// after subfields that break, from right after their header's fixed part.
 // A writer that declared more subfield bytes than it wrote (JamNNTPd's
 // second post of a session) leaves the next header inside the declared
 // subfields: a header (its signature and revision 1) at a subfield boundary
@@ -88,9 +89,9 @@ class HeaderRecovery {
 
  private:
   // Reads the subfields of the header `header` (at its offset, its fixed
-  // part read) as far as they are whole; fills the kept length, the CRCs and
-  // texts.
-  void WalkSubfields(JhrWindow& jhr, RecoveredHeader& header);
+  // part read) as far as they are whole and end by `limit`; fills the kept
+  // length, the CRCs and texts.
+  void WalkSubfields(JhrWindow& jhr, RecoveredHeader& header, std::uint64_t limit);
   // The first header start at or after `from`, or 0.
   static std::uint64_t FindHeaderStart(JhrWindow& jhr, std::uint64_t from);
 

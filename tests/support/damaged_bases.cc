@@ -130,6 +130,25 @@ std::vector<DamageCase> DamageCases() {
        Patch(base + ".JHR", [&](Bytes& jhr) { PutFixed32At(jhr, o[1] + 8, o[2] - o[1] - 76 + 64); });
      },
      {"cut-subfields"}},
+    {"IntactHeaderInsideSubfieldsThatBreakIsKept",
+     [](JamBaseBuilder& b) { Letters(b, 1, 4); },
+     [](const std::string& base, const Offsets& o) {
+       // Header 2's last subfield (its MSGID) is made to run over the whole
+       // of header 3, and 3 stray bytes end its SubfieldLen: its chain
+       // breaks, and header 3, whole, lies inside the bytes it claims.
+       Patch(base + ".JHR", [&](Bytes& jhr) {
+         std::size_t at = o[1] + 76, last = at;
+         while (at < o[2]) {
+           last = at;
+           at += 8 + (jhr[at + 4] | (jhr[at + 5] << 8) | (jhr[at + 6] << 16) | (jhr[at + 7] << 24));
+         }
+         PutFixed32At(jhr, last + 4, static_cast<std::uint32_t>(o[3] - (last + 8)));
+         PutFixed32At(jhr, o[1] + 8, static_cast<std::uint32_t>(o[3] + 3 - (o[1] + 76)));
+         jhr.insert(jhr.begin() + o[3], {7, 7, 7});
+       });
+       Patch(base + ".JDX", [&](Bytes& jdx) { PutFixed32At(jdx, 3 * 8 + 4, o[3] + 3); });
+     },
+     {"cut-subfields"}},
     {"SubfieldLenPastTheEndOfTheFile",
      [](JamBaseBuilder& b) { Letters(b, 1, 3); },
      [](const std::string& base, const Offsets& o) {
