@@ -136,7 +136,9 @@ class SquishScan {
   void CheckIndexRecord(std::uint32_t record, const SquishIndexRecord& entry);
   Status CheckLastread(const std::string& sqlName, long long sqlSize);
   Status CheckUnreachedBytes();
-  void CountFrame();
+  // Counts a frame; every kProgressInterval frames shows the progress and
+  // asks whether the run is interrupted (its status then, else ok).
+  Status CountFrame();
   // Keeps the frame at `offset` as the next of the message chain.
   void AddMessageFrame(std::uint32_t offset);
   // The position in the message chain walked so far of the frame at
@@ -276,10 +278,15 @@ bool SquishScan::CheckBaseHeader(const std::string& sqdName) {
   return true;
 }
 
-void SquishScan::CountFrame() {
+Status SquishScan::CountFrame() {
   ++progress_.scanned;
   progress_.errorsBeforeHeader = progress_.errors;
-  if (progress_.scanned % kProgressInterval == 0) reporter_.Progress();
+  if (progress_.scanned % kProgressInterval != 0) return Status::Ok();
+  reporter_.Progress();
+  if (options_.interruption != nullptr) {
+    if (int signal = options_.interruption()) return fatal_stops::Interrupted(signal);
+  }
+  return Status::Ok();
 }
 
 void SquishScan::CheckFrameLengths(std::uint32_t offset, std::uint32_t msgNum, const SquishFrameHeader& header) {
@@ -368,7 +375,7 @@ Status SquishScan::WalkMessageChain() {
     AddMessageFrame(offset);
     ++progress_.active;
     progress_.offset = offset;
-    CountFrame();
+    if (Status counted = CountFrame(); !counted.ok()) return counted;
 
     if (header.Prev() != before) Report(squish_findings::PrevLink(offset, msgNum, header.Prev(), before));
     CheckFrameLengths(offset, msgNum, header);
@@ -458,7 +465,7 @@ Status SquishScan::WalkFreeChain() {
     buffers_.freeFrames.Insert(offset, 0);
     ++progress_.deleted;
     progress_.offset = offset;
-    CountFrame();
+    if (Status counted = CountFrame(); !counted.ok()) return counted;
     if (header.Prev() != before) {
       if (wrongPrevs == 0) {
         firstWrongPrev = offset;

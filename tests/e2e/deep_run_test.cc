@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/example_files.h"
 #include "support/host.h"
 #include "jam_writer/jam_base_builder.h"
 #include "support/missing_tool.h"
@@ -112,7 +113,7 @@ TEST_F(DeepSampleTest, HptBaseLacksItsTextsAndIsOtherwiseConsistent) {
 // "broken" holds on purpose: besides the standard findings, the index record
 // of #104 points at the header of #100.
 TEST_F(DeepRunTest, ExampleAreas) {
-  fs::copy(fs::path(QUARVEL_SOURCE_DIR) / "examples", dir_.path(), fs::copy_options::recursive);
+  CopyExamples(dir_.path());
   ProgramResult standard = Run({"--plain"});
   ProgramResult deep = Run({"--plain", "--deep"});
   Lines_ expected = LinesWithoutRunTime(standard.out);

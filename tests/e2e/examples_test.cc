@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/example_files.h"
 #include "support/run_program.h"
 #include "support/temp_dir.h"
 
@@ -41,7 +42,7 @@ const std::vector<std::string> kBrokenFindings = {
 class ExamplesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fs::copy(fs::path(QUARVEL_SOURCE_DIR) / "examples", dir_.path(), fs::copy_options::recursive);
+    quarvel::testing::CopyExamples(dir_.path());
   }
 
   // Runs the program with --plain and `argument` (none when empty) in the copy.
@@ -147,16 +148,15 @@ TEST_F(ExamplesTest, ReadmeOutputSectionIsWhatTheExamplesPrint) {
   }
 }
 
-// The log that a run of the quick start leaves in examples/ is no example file.
-bool IsRunOutput(const fs::path& path) { return path.filename() == "QUARVEL.LOG"; }
-
+// What a run leaves in examples/ (the quick start's QUARVEL.LOG) is no
+// example file: only the example files are copied and compared.
 TEST_F(ExamplesTest, CheckingLeavesTheExampleFilesUnchanged) {
   Run("broken");
   Run("");
-  for (const auto& entry : fs::directory_iterator(fs::path(QUARVEL_SOURCE_DIR) / "examples")) {
-    if (IsRunOutput(entry.path())) continue;
-    SCOPED_TRACE(entry.path().filename().string());
-    EXPECT_EQ(ReadFileText(dir_.File(entry.path().filename().string())), ReadFileText(entry.path().string()));
+  const std::string examples = std::string(QUARVEL_SOURCE_DIR) + "/examples";
+  for (const std::string& name : quarvel::testing::ExampleFiles(examples)) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ReadFileText(dir_.File(name)), ReadFileText(examples + "/" + name));
   }
 }
 
@@ -171,10 +171,8 @@ TEST_F(ExamplesTest, GeneratorWritesTheCommittedFiles) {
   ASSERT_FALSE(run.timedOut);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::vector<std::string> committed, generated;
-  for (const auto& entry : fs::directory_iterator(fs::path(QUARVEL_SOURCE_DIR) / "examples")) {
-    std::string name = entry.path().filename().string();
-    if (name[0] != '.' && !IsRunOutput(entry.path())) committed.push_back(name);  // .gitattributes is no output
-  }
+  // .gitattributes is no example, nor what a run left (QUARVEL.LOG).
+  committed = quarvel::testing::ExampleFiles(std::string(QUARVEL_SOURCE_DIR) + "/examples");
   for (const auto& entry : fs::directory_iterator(out.path())) generated.push_back(entry.path().filename().string());
   std::sort(committed.begin(), committed.end());
   std::sort(generated.begin(), generated.end());

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "jam_writer/jam_base_builder.h"
+#include "support/example_files.h"
 #include "support/damaged_bases.h"
 #include "support/host.h"
 #include "support/intact_messages.h"
@@ -132,7 +133,7 @@ INSTANTIATE_TEST_SUITE_P(Damage, FixDamageRunTest, ::testing::ValuesIn(DamageCas
                          [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
 TEST_F(FixRunTest, BrokenExampleAreaIsMended) {
-  fs::copy(fs::path(QUARVEL_SOURCE_DIR) / "examples", dir_.path(), fs::copy_options::recursive);
+  CopyExamples(dir_.path());
   ExpectFixKeepsItsPromises(dir_.File("broken"));
 }
 

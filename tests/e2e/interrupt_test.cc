@@ -67,7 +67,8 @@ TEST_F(InterruptTest, ASignalEndsTheRunWithoutAReportOrTemporaryFile) {
     int shown;     // the number the run names
     int exitCode;
   };
-  std::vector<Case> cases = {{SIGINT, 2, 130}, {SIGTERM, 15, 143}, {SIGHUP, 1, 129}};
+  // By number: SIGHUP is no name on Windows, where it is not sent.
+  std::vector<Case> cases = {{SIGINT, 2, 130}, {SIGTERM, 15, 143}, {1, 1, 129}};
   // Windows has console events, not signals: the test's runner sends
   // Ctrl+Break (see run_program_win32.cc), signal 21 there.
   if (HostIsWindows()) cases = {{SIGINT, 21, 149}};

@@ -187,5 +187,49 @@ TEST(ManPageTest, ReadsCleanlyAtEightyColumns) {
   EXPECT_EQ(stretched, 0);
 }
 
+// Every option name ("--plain", "-q") written in `text`.
+std::set<std::string> OptionNamesIn(const std::string& text) {
+  static const std::regex kName(R"((^|[\[| ])(--?[A-Za-z][A-Za-z0-9-]*|--)(?=[\]=\[| ]|$))");
+  std::set<std::string> names;
+  for (const std::string& line : Lines(text)) {
+    for (std::sregex_iterator it(line.begin(), line.end(), kName), end; it != end; ++it) names.insert((*it)[2]);
+  }
+  return names;
+}
+
+// The synopses, where a reader looks first, list every option --help knows:
+// the README's (the first block under "## Command line") and the man page's.
+TEST(ManPageTest, SynopsesListEveryOptionOfHelp) {
+  std::set<std::string> help = OptionsInHelp(Help());
+  ASSERT_TRUE(help.count("--quiet") && help.count("-q") && help.count("--area")) << Help();
+
+  std::string readme = ReadFileText(std::string(QUARVEL_SOURCE_DIR) + "/README.md");
+  std::size_t section = readme.find("\n## Command line\n");
+  ASSERT_NE(section, std::string::npos);
+  std::string block;
+  bool inBlock = false;
+  for (const std::string& line : Lines(readme.substr(section + 1))) {
+    bool code = line.rfind("    ", 0) == 0;
+    if (code) block += line + "\n";
+    if (inBlock && !code && !line.empty()) break;
+    inBlock = inBlock || code;
+  }
+  ASSERT_NE(block.find("quarvel "), std::string::npos) << block;
+  std::set<std::string> readmeNames = OptionNamesIn(block);
+
+  std::string roff = ReadFileText(kManPage);
+  std::size_t from = roff.find(".SH SYNOPSIS");
+  std::size_t to = roff.find(".SH", from + 1);
+  ASSERT_NE(from, std::string::npos);
+  std::string synopsis;
+  for (const std::string& line : Lines(roff.substr(from, to - from))) synopsis += PlainRoff(line) + "\n";
+  std::set<std::string> manNames = OptionNamesIn(synopsis);
+
+  for (const std::string& option : help) {
+    EXPECT_TRUE(readmeNames.count(option)) << option << " is not in the README's synopsis";
+    EXPECT_TRUE(manNames.count(option)) << option << " is not in the man page's SYNOPSIS";
+  }
+}
+
 }  // namespace
 }  // namespace quarvel::testing

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/example_files.h"
 #include "support/config_file_builder.h"
 #include "support/file_snapshot.h"
 #include "jam_writer/jam_base_builder.h"
@@ -130,7 +131,7 @@ TEST_F(ReportTest, ReportOfEveryAreaMatchesLineMode) {
 }
 
 TEST_F(ReportTest, ExamplesReportTheSourceFilesAndFindingsAsData) {
-  fs::copy(fs::path(QUARVEL_SOURCE_DIR) / "examples", dir_.path(), fs::copy_options::recursive);
+  CopyExamples(dir_.path());
   ProgramResult run = Run({"--plain", "--report=out.json"}, dir_.path());
   EXPECT_EQ(run.exitCode, 1);
   Json report = LoadReport(dir_.File("out.json"));
@@ -165,7 +166,7 @@ TEST_F(ReportTest, FatalStopsAreReported) {
 
   // The message limit in the middle of an area: the area is there, not
   // completed, and in no total.
-  fs::copy(fs::path(QUARVEL_SOURCE_DIR) / "examples", dir_.File("ex"), fs::copy_options::recursive);
+  CopyExamples(dir_.File("ex"));
   ProgramResult limit = Run({"--plain", "--max-messages=3", "--report=r2.json"}, dir_.File("ex"));
   EXPECT_EQ(limit.exitCode, 254);
   Json second = LoadReport(dir_.File("ex/r2.json"));
@@ -200,7 +201,7 @@ TEST_F(ReportTest, BytesThatAreNotUtf8AreShownAsTheScreenShowsThem) {
 }
 
 TEST_F(ReportTest, ReportToStandardOutputIsTheOnlyOutput) {
-  fs::copy(fs::path(QUARVEL_SOURCE_DIR) / "examples", dir_.path(), fs::copy_options::recursive);
+  CopyExamples(dir_.path());
   ProgramResult run = Run({"--report=-"}, dir_.path());
   EXPECT_EQ(run.exitCode, 1);
   ASSERT_TRUE(WriteBytes(dir_.File("stdout.json"), Bytes(run.out.begin(), run.out.end())));
@@ -211,7 +212,7 @@ TEST_F(ReportTest, ReportToStandardOutputIsTheOnlyOutput) {
 }
 
 TEST_F(ReportTest, AReportThatCannotBeWrittenStopsBeforeAnyAreaIsChecked) {
-  fs::copy(fs::path(QUARVEL_SOURCE_DIR) / "examples", dir_.path(), fs::copy_options::recursive);
+  CopyExamples(dir_.path());
   auto snapshotAll = [&] {
     std::vector<std::pair<std::string, FileSnapshot>> files;
     for (const std::string& name : ListFiles(dir_.path())) files.emplace_back(name, TakeSnapshot(dir_.File(name)));
@@ -234,7 +235,7 @@ TEST_F(ReportTest, AReportThatCannotBeWrittenStopsBeforeAnyAreaIsChecked) {
 class QuietTest : public ReportTest {};
 
 TEST_F(QuietTest, ACleanRunPrintsNothing) {
-  fs::copy(fs::path(QUARVEL_SOURCE_DIR) / "examples", dir_.path(), fs::copy_options::recursive);
+  CopyExamples(dir_.path());
   ProgramResult run = Run({"--quiet", "clean"}, dir_.path());
   EXPECT_EQ(run.exitCode, 0);
   EXPECT_EQ(run.out, "");
@@ -246,7 +247,7 @@ TEST_F(QuietTest, ACleanRunPrintsNothing) {
 }
 
 TEST_F(QuietTest, OnlyTheAreasWithErrorsAndTheTotalsArePrinted) {
-  fs::copy(fs::path(QUARVEL_SOURCE_DIR) / "examples", dir_.path(), fs::copy_options::recursive);
+  CopyExamples(dir_.path());
   ProgramResult plain = Run({"--plain", "--report=r.json"}, dir_.path());
   ProgramResult quiet = Run({"--quiet"}, dir_.path());
   EXPECT_EQ(quiet.exitCode, 1);
@@ -267,7 +268,7 @@ TEST_F(QuietTest, OnlyTheAreasWithErrorsAndTheTotalsArePrinted) {
 }
 
 TEST_F(QuietTest, AnAreaWithOnlyNoticesIsPrintedOnlyWhenTheRunHasErrors) {
-  fs::copy(fs::path(QUARVEL_SOURCE_DIR) / "examples", dir_.path(), fs::copy_options::recursive);
+  CopyExamples(dir_.path());
   // A copy of the clean area with three stray bytes after its last header.
   for (const char* ext : {".JHR", ".JDX", ".JDT"}) fs::copy_file(dir_.File(std::string("clean") + ext), dir_.File(std::string("noted") + ext));
   Bytes jhr = ReadBytes(dir_.File("noted.JHR"));
@@ -297,7 +298,7 @@ TEST_F(QuietTest, FatalStopsAlwaysPrint) {
   EXPECT_EQ(Lines(none.out), std::vector<std::string>{"No command line parameters & no areafile found!"});
 
   // Stopped inside an area: that area's lines so far, then the stop.
-  fs::copy(fs::path(QUARVEL_SOURCE_DIR) / "examples", dir_.File("ex"), fs::copy_options::recursive);
+  CopyExamples(dir_.File("ex"));
   ProgramResult limit = Run({"--quiet", "--max-messages=3", "broken"}, dir_.File("ex"));
   EXPECT_EQ(limit.exitCode, 254);
   EXPECT_EQ(Lines(limit.out),

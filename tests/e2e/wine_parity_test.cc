@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "support/example_files.h"
 #include "support/host.h"
 #include "support/missing_tool.h"
 #include "support/run_program.h"
@@ -106,7 +107,7 @@ TEST_F(WineParityTest, EveryTestAreaGivesTheSameLinesLogAndExitCode) {
 
 TEST_F(WineParityTest, AreaFileRunsAndEarlyStopsGiveTheSameLinesLogAndExitCode) {
   auto examples = [](const std::string& dir) {
-    fs::copy(fs::path(QUARVEL_SOURCE_DIR) / "examples", dir, fs::copy_options::recursive);
+    CopyExamples(dir);
     fs::remove(fs::path(dir) / "QUARVEL.LOG");
   };
   auto nothing = [](const std::string&) {};

@@ -1,7 +1,7 @@
 // An area's check asks whether the run is interrupted every few dozen
-// headers, and ends with the interruption's status when it is, in the
-// standard and the deep check alike; the standing check does not try an
-// interrupted area again.
+// headers (Squish: frames), and ends with the interruption's status when it
+// is, in the standard and the deep check alike; the standing check does not
+// try an interrupted area again.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +11,8 @@
 #include "jam/area_check.h"
 #include "jam/standing_check.h"
 #include "jam_writer/jam_base_builder.h"
+#include "squish/squish_check.h"
+#include "squish_writer/squish_base_builder.h"
 #include "support/temp_dir.h"
 
 namespace quarvel {
@@ -92,6 +94,23 @@ TEST_P(InterruptedCheckTest, TheStandingCheckGivesTheInterruptionBackAtOnce) {
   EXPECT_EQ(result.status.code(), StatusCode::kInterrupted);
   EXPECT_EQ(polls, 1);
   EXPECT_TRUE(reporter.findings.empty());
+}
+
+// A Squish base's check asks as often, counting frames.
+TEST_P(InterruptedCheckTest, ASquishCheckStopsAtTheFirstSignalToo) {
+  testing::SquishBaseBuilder builder;
+  for (int n = 0; n < 300; ++n) builder.AddMessage();
+  std::string squish = dir_.File("squish");
+  ASSERT_TRUE(builder.WriteTo(squish));
+  interruptAtPoll = 2;
+  Collect reporter;
+  AreaResult result = CheckSquishArea(squish, options_, reporter);
+  EXPECT_EQ(result.status.code(), StatusCode::kInterrupted);
+  EXPECT_EQ(polls, 2);
+  polls = 0;
+  interruptAtPoll = 0;
+  EXPECT_TRUE(CheckSquishArea(squish, options_, reporter).status.ok());
+  EXPECT_EQ(polls, 300 / static_cast<int>(kProgressInterval));
 }
 
 INSTANTIATE_TEST_SUITE_P(StandardAndDeep, InterruptedCheckTest, ::testing::Bool(),
