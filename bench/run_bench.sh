@@ -29,11 +29,12 @@
 #
 # Every timing is taken with a warm cache (everything is read once first).
 # quarvel runs with --plain, stdout to /dev/null, in a scratch directory that
-# receives its QUARVEL.LOG. The --deep rows use up to four helper threads,
-# one fewer than the CPUs the script may run on (in the many-area case they
-# check the next areas ahead of their turn, in the one large area they read
-# and take its headers apart): pinned to one CPU (taskset -c N) they run
-# without any, on two with one, on five (taskset -c N-M) with all four.
+# receives its QUARVEL.LOG. The many-area --deep row uses up to four helper
+# threads that check the next areas ahead of their turn, one fewer than the
+# CPUs the script may run on: pinned to one CPU (taskset -c N) it runs
+# without any, on two with one, on five (taskset -c N-M) with all four. The
+# one large area is checked on one thread. The goals of the --deep row are
+# those of the CPUs the script runs on: 2.5x cat on one, 1.5x on more.
 set -u
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,7 +45,7 @@ for arg in "$@"; do
   case "$arg" in
     --quick) quick=1 ;;
     --squish-only) squish_only=1 ;;
-    -h|--help) sed -n '2,31p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,33p' "$0"; exit 0 ;;
     -*) echo "run_bench.sh: unknown option $arg" >&2; exit 2 ;;
     *) corpus=$arg ;;
   esac
@@ -331,10 +332,12 @@ report "1 x $largest --fix" "$q_seconds" "$(time_cp "$corpus/single_$largest")" 
 
 echo
 echo "goals:"
+cpus=$(nproc)
 awk -v q="$many_q" -v c="$many_cat" -v a="$many_areas" 'BEGIN {
-  r = q / c; printf "  %d x 16000 within 1.5x cat:            %.2fx  %s\n", a, r, r <= 1.5 ? "met" : "MISSED" }'
-awk -v q="$many_deep_q" -v c="$many_cat" -v a="$many_areas" 'BEGIN {
-  r = q / c; printf "  %d x 16000 --deep within 1.5x cat:     %.2fx  %s\n", a, r, r <= 1.5 ? "met" : "MISSED" }'
+  r = q / c; printf "  %d x 16000 within 1.25x cat:           %.2fx  %s\n", a, r, r <= 1.25 ? "met" : "MISSED" }'
+awk -v q="$many_deep_q" -v c="$many_cat" -v a="$many_areas" -v cpus="$cpus" 'BEGIN {
+  r = q / c; g = cpus == 1 ? 2.5 : 1.5
+  printf "  %d x 16000 --deep on %d CPU(s) within %.1fx cat: %.2fx  %s\n", a, cpus, g, r, r <= g ? "met" : "MISSED" }'
 set -- $singles
 if [ $# -ge 3 ]; then
   awk -v a="${marginal[$2]}" -v b="${marginal[$3]}" -v f="$1" -v m="$2" -v l="$3" 'BEGIN {
