@@ -43,7 +43,8 @@ std::size_t CheckScratch::HeldBytes() const {
          Held(d.msgNums) + Held(d.recipientCrcs) + Held(d.kinds) + Held(d.recordsSeen) + Held(d.indexBlock);
 }
 
-void CheckScratch::Release() { buffers_ = std::make_unique<Buffers>(); }
+// Empty tables take nothing from the heap: giving back never fails.
+void CheckScratch::Release() { *buffers_ = Buffers(); }
 
 std::size_t EstimatedCheckBytes(long long jhrBytes, bool deep) {
   // The chunk, the index window's block, the deep check's block of index

@@ -76,6 +76,8 @@ CheckAhead::CheckAhead(std::vector<std::string> basePaths, const CheckOptions& o
     }
     helpers_.push_back(std::move(helper));
   }
+  // Without a helper every area is the caller's.
+  if (helpers_.empty()) slots_.clear();
 }
 
 CheckAhead::~CheckAhead() {
