@@ -41,12 +41,12 @@ bool HeaderStream::ChunkHoldsHeader() {
 // one: the deep check then reads the chunk again from the header, so that
 // the header lies in memory in one piece. A chunk read short is the end of
 // the file, which no second read makes longer.
-bool HeaderStream::RunsPastFullChunk() const {
-  if (chunkLength_ < kHeaderChunkSize) return false;
+inline bool HeaderStream::RunsPastFullChunk() const {
   const std::uint8_t* fixed = buffer_.data() + nextPosition_;
-  if (!IsJamSignature(fixed)) return false;
-  const std::uint64_t headerBytes = kMessageHeaderSize + static_cast<std::uint64_t>(DecodeFixed32(fixed + kHeaderSubfieldLenOffset));
-  return headerBytes > chunkLength_ - nextPosition_ && headerBytes <= kHeaderChunkSize;
+  const std::uint64_t headerEnd =
+      nextPosition_ + kMessageHeaderSize + static_cast<std::uint64_t>(DecodeFixed32(fixed + kHeaderSubfieldLenOffset));
+  return headerEnd > chunkLength_ && chunkLength_ == kHeaderChunkSize &&
+         headerEnd - nextPosition_ <= kHeaderChunkSize && IsJamSignature(fixed);
 }
 
 // The facts of the subfields of `header`, the one at nextPosition_, whose
@@ -66,7 +66,7 @@ bool HeaderStream::TakeSubfieldsApart(const JamMessageHeader& header) {
   const std::size_t at = static_cast<std::size_t>(nextPosition_) + kMessageHeaderSize;
   const std::size_t inChunk = chunkLength_ - at;
   if (length <= inChunk || chunkLength_ < kHeaderChunkSize) {
-    facts_ = ExamineSubfields(buffer_.data() + at, length, std::min<std::uint64_t>(length, inChunk));
+    ExamineSubfields(buffer_.data() + at, length, std::min<std::uint64_t>(length, inChunk), &facts_);
     return true;
   }
   SubfieldChain chain;

@@ -47,32 +47,36 @@ inline std::uint8_t LowerAsciiLetter(std::uint8_t c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<std::uint8_t>(c + ('a' - 'A')) : c;
 }
 
-}  // namespace
-
-void JamCrc::Update(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t crc = register_;
+// The CRC from `crc` on over `size` bytes at `data`.
+inline std::uint32_t Crc(std::uint32_t crc, const std::uint8_t* data, std::size_t size) {
   for (; size >= 8; data += 8, size -= 8) {
     const std::uint64_t word = LowerAsciiLetters(DecodeFixed64(data)) ^ crc;
-    crc = kTables[7][word & 0xFF] ^ kTables[6][(word >> 8) & 0xFF] ^ kTables[5][(word >> 16) & 0xFF] ^
-          kTables[4][(word >> 24) & 0xFF] ^ kTables[3][(word >> 32) & 0xFF] ^ kTables[2][(word >> 40) & 0xFF] ^
-          kTables[1][(word >> 48) & 0xFF] ^ kTables[0][word >> 56];
+    // Paired, so that the sum of the lookups waits on three steps, not seven.
+    crc = ((kTables[7][word & 0xFF] ^ kTables[6][(word >> 8) & 0xFF]) ^
+           (kTables[5][(word >> 16) & 0xFF] ^ kTables[4][(word >> 24) & 0xFF])) ^
+          ((kTables[3][(word >> 32) & 0xFF] ^ kTables[2][(word >> 40) & 0xFF]) ^
+           (kTables[1][(word >> 48) & 0xFF] ^ kTables[0][word >> 56]));
   }
   // Names end anywhere in a word: four of the last bytes at once as well.
   if (size >= 4) {
     const std::uint32_t word = static_cast<std::uint32_t>(LowerAsciiLetters(DecodeFixed32(data))) ^ crc;
-    crc = kTables[3][word & 0xFF] ^ kTables[2][(word >> 8) & 0xFF] ^ kTables[1][(word >> 16) & 0xFF] ^
-          kTables[0][word >> 24];
+    crc = (kTables[3][word & 0xFF] ^ kTables[2][(word >> 8) & 0xFF]) ^
+          (kTables[1][(word >> 16) & 0xFF] ^ kTables[0][word >> 24]);
     data += 4;
     size -= 4;
   }
   for (; size != 0; ++data, --size) crc = (crc >> 8) ^ kTables[0][(crc ^ LowerAsciiLetter(*data)) & 0xFF];
-  register_ = crc;
+  return crc;
 }
 
-std::uint32_t JamCrc32(const std::uint8_t* data, std::size_t size) {
-  JamCrc crc;
-  crc.Update(data, size);
-  return crc.value();
+}  // namespace
+
+void JamCrc::Update(const std::uint8_t* data, std::size_t size) { register_ = Crc(register_, data, size); }
+
+std::uint32_t JamCrc32(const std::uint8_t* data, std::size_t size) { return Crc(0xFFFFFFFFu, data, size); }
+
+void JamCrc32OfThree(const std::uint8_t* const data[3], const std::size_t sizes[3], std::uint32_t crcs[3]) {
+  for (int i = 0; i < 3; ++i) crcs[i] = Crc(0xFFFFFFFFu, data[i], sizes[i]);
 }
 
 }  // namespace quarvel

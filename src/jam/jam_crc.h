@@ -26,6 +26,11 @@ class JamCrc {
 // The JAM CRC-32 of `size` bytes of text.
 std::uint32_t JamCrc32(const std::uint8_t* data, std::size_t size);
 
+// The JAM CRC-32 of each of three texts, `sizes[i]` bytes at `data[i]`, into
+// `crcs[i]`: the deep check's three of every header in one call, which sets
+// up the constants of the lowering once.
+void JamCrc32OfThree(const std::uint8_t* const data[3], const std::size_t sizes[3], std::uint32_t crcs[3]);
+
 }  // namespace quarvel
 
 #endif  // QUARVEL_JAM_JAM_CRC_H_

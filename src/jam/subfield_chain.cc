@@ -95,26 +95,31 @@ SubfieldFacts SubfieldChain::Facts() const {
   return facts;
 }
 
-SubfieldFacts ExamineSubfields(const std::uint8_t* data, std::uint32_t subfieldLen, std::uint64_t available) {
+void ExamineSubfields(const std::uint8_t* data, std::uint32_t subfieldLen, std::uint64_t available,
+                      SubfieldFacts* out) {
+  SubfieldFacts& facts = *out;
   if (available < subfieldLen) {
     // Cut off by the end of the file: the facts say so, and nothing else.
     SubfieldChain chain;
     chain.Begin(subfieldLen);
     chain.Feed(data, static_cast<std::size_t>(available));
-    return chain.Facts();
+    facts = chain.Facts();
+    return;
   }
   // All the bytes are here: the same walk as SubfieldChain's, without its
-  // pieces.
-  SubfieldFacts facts;
+  // pieces. It finds the subfields whose CRCs count; the three CRCs are
+  // taken after it, in one call.
   facts.bytesFed = subfieldLen;
   facts.complete = true;
   facts.fault = SubfieldFault::kNone;
   facts.faultAt = 0;
   facts.faultLoId = 0;
   facts.faultDatLen = 0;
+  static_assert(kTrackedSubfields == 3, "JamCrc32OfThree takes the CRCs of three kinds");
+  const std::uint8_t* texts[kTrackedSubfields] = {data, data, data};
+  // A kind not found has no bytes, whose CRC is FFFFFFFFh: kJamCrcOfNothing.
+  std::size_t sizes[kTrackedSubfields] = {0, 0, 0};
   bool found[kTrackedSubfields] = {};
-  for (std::uint32_t& crc : facts.crcs) crc = kJamCrcOfNothing;
-  facts.cutRecipientCrc = kJamCrcOfNothing;
   const std::uint64_t length = subfieldLen;
   std::uint64_t at = 0;
   while (at != length) {
@@ -140,15 +145,15 @@ SubfieldFacts ExamineSubfields(const std::uint8_t* data, std::uint32_t subfieldL
                                              : -1;
     if (kind >= 0 && !found[kind]) {
       found[kind] = true;
-      facts.crcs[kind] = JamCrc32(data + dataAt, datLen);
-      if (kind == kReceiverSubfield) {
-        facts.cutRecipientCrc = datLen <= kCutRecipientLength ? facts.crcs[kind]
-                                                              : JamCrc32(data + dataAt, kCutRecipientLength);
-      }
+      texts[kind] = data + dataAt;
+      sizes[kind] = datLen;
     }
     at = dataAt + datLen;
   }
-  return facts;
+  JamCrc32OfThree(texts, sizes, facts.crcs);
+  facts.cutRecipientCrc = sizes[kReceiverSubfield] <= kCutRecipientLength
+                              ? facts.crcs[kReceiverSubfield]
+                              : JamCrc32(texts[kReceiverSubfield], kCutRecipientLength);
 }
 
 }  // namespace quarvel

@@ -88,7 +88,14 @@ class SubfieldChain {
 // The facts of subfields that lie in memory: the first `available` of a
 // header's `subfieldLen` subfield bytes, at `data` (fewer than all of them
 // when the file ended first).
-SubfieldFacts ExamineSubfields(const std::uint8_t* data, std::uint32_t subfieldLen, std::uint64_t available);
+// Written into `*facts`: the header stream keeps one for every header.
+void ExamineSubfields(const std::uint8_t* data, std::uint32_t subfieldLen, std::uint64_t available,
+                      SubfieldFacts* facts);
+inline SubfieldFacts ExamineSubfields(const std::uint8_t* data, std::uint32_t subfieldLen, std::uint64_t available) {
+  SubfieldFacts facts;
+  ExamineSubfields(data, subfieldLen, available, &facts);
+  return facts;
+}
 
 }  // namespace quarvel
 

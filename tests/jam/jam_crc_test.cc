@@ -72,5 +72,29 @@ TEST(JamCrcTest, PiecesOfAnySizeGiveTheCrcOfTheWhole) {
   }
 }
 
+// Three texts in one call, of lengths around every step of eight and four
+// and of random lengths, empty ones too: each CRC is its own text's.
+TEST(JamCrcTest, ThreeInOneCallAreEachTheirOwnTextsCrc) {
+  std::mt19937 random(13);
+  for (int round = 0; round < 400; ++round) {
+    std::string texts[3];
+    for (std::string& text : texts) {
+      text.resize(round < 300 ? random() % 20 : random() % 200);
+      for (char& c : text) c = static_cast<char>(random() % 256);
+    }
+    const std::uint8_t* data[3];
+    std::size_t sizes[3];
+    for (int i = 0; i < 3; ++i) {
+      data[i] = reinterpret_cast<const std::uint8_t*>(texts[i].data());
+      sizes[i] = texts[i].size();
+    }
+    std::uint32_t crcs[3];
+    JamCrc32OfThree(data, sizes, crcs);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(crcs[i], testing::JamCrc32(texts[i])) << "text " << i << " of " << sizes[i] << " bytes";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quarvel::testing
