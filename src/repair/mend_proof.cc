@@ -1,9 +1,11 @@
 #include "repair/mend_proof.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
 #include "jam/jam_format.h"
+#include "repair/jhr_window.h"
 #include "util/coding.h"
 #include "util/format.h"
 
@@ -14,6 +16,15 @@ namespace {
 bool ReadExactly(platform::FileHandle file, std::uint64_t offset, std::vector<std::uint8_t>& bytes, std::size_t count) {
   bytes.resize(count);
   return count == 0 || platform::ReadFileAt(file, offset, bytes.data(), count) == static_cast<long long>(count);
+}
+
+// The same through a window over the file: the headers are read in file
+// order, mostly from the window's buffer.
+bool ReadExactly(JhrWindow& file, std::uint64_t offset, std::vector<std::uint8_t>& bytes, std::size_t count) {
+  const std::uint8_t* p = file.Get(offset, count);
+  if (p == nullptr) return false;
+  bytes.assign(p, p + count);
+  return true;
 }
 
 // Whether the bytes [from, to) of the two fixed parts agree.
@@ -33,13 +44,15 @@ bool ProveMended(const AreaMender& mender, platform::FileHandle oldJhr, platform
   }
   const std::vector<RecoveredHeader>& found = mender.found();
   const std::vector<MendedHeader>& mended = mender.mended();
+  JhrWindow oldWindow(oldJhr, static_cast<std::uint64_t>(std::max(platform::FileLength(oldJhr), 0ll)));
+  JhrWindow newWindow(mendedJhr, static_cast<std::uint64_t>(std::max(platform::FileLength(mendedJhr), 0ll)));
   std::uint64_t end = kFixedHeaderSize;
   for (std::size_t i = 0; i < found.size(); ++i) {
     const RecoveredHeader& old = found[i];
     const MendedHeader& header = mended[i];
     const std::size_t length = kMessageHeaderSize + header.subfieldLen;
-    if (header.newOffset != end || !ReadExactly(oldJhr, old.offset, oldBytes, length) ||
-        !ReadExactly(mendedJhr, header.newOffset, newBytes, length)) {
+    if (header.newOffset != end || !ReadExactly(oldWindow, old.offset, oldBytes, length) ||
+        !ReadExactly(newWindow, header.newOffset, newBytes, length)) {
       *reason = FormatMessage("the message from offset %lu cannot be read back", static_cast<unsigned long>(old.offset));
       return false;
     }
