@@ -298,6 +298,7 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
     fixOptions.backupDir = commandLine.backupDir;
     fixOptions.runFolder = RunFolderName(end.startTime);
     fixOptions.waitSeconds = commandLine.waitSeconds;
+    fixOptions.scratch = &scratch;
     // A fix stopped half way by an earlier run is finished before any area
     // is checked, so that no check sees its files half replaced.
     for (std::size_t index = 0; status.ok() && index < areas.size(); ++index) {

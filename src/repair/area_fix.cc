@@ -229,7 +229,7 @@ bool Fix::CheckNewFiles(const AreaMender& mender, std::string* reason) {
   CheckOptions options;
   options.deep = true;
   options.messageLimit = 0;
-  AreaResult result = CheckArea(names, platform::kNoFile, options, collector, nullptr);
+  AreaResult result = CheckArea(names, platform::kNoFile, options, collector, options_.scratch);
   if (!result.status.ok()) {
     *reason = "the check of the new files stopped: " + result.status.message();
     return false;

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 
+#include "jam/area_check.h"
 #include "jam/check_reporter.h"
 
 namespace quarvel::repair {
@@ -41,6 +42,9 @@ struct FixOptions {
   unsigned waitSeconds = 30;
   // The area as the messages name it.
   std::string areaName;
+  // The memory the check of the new files may use: the run's own, whose
+  // tables have the size of its largest area already (none: its own).
+  CheckScratch* scratch = nullptr;
 };
 
 enum class FixOutcome {

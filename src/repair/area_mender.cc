@@ -26,7 +26,7 @@ constexpr std::uint32_t kMaxNumber = std::numeric_limits<std::uint32_t>::max();
 
 bool AreaMender::Plan(const AreaFiles& files, std::string* reason) {
   changes_.clear();
-  mended_.clear();
+  links_.clear();
   lastread_.reset();
   index_.clear();
   long long jhrLength = platform::FileLength(files.jhr);
@@ -60,31 +60,17 @@ bool AreaMender::Plan(const AreaFiles& files, std::string* reason) {
   }
 
   const std::vector<RecoveredHeader>& found = recovery_.headers();
-  mended_.resize(found.size());
+  jdtSize_ = files.jdtSize;
+  links_.resize(found.size());
+  // The reply links as the headers hold them, read again: the walk keeps
+  // only what it tests.
   for (std::size_t i = 0; i < found.size(); ++i) {
-    const RecoveredHeader& old = found[i];
-    MendedHeader& header = mended_[i];
-    header.msgNum = old.msgNum;
-    header.subfieldLen = old.keptSubfields;
-    header.txtOffset = old.txtOffset;
-    header.txtLen = old.txtLen;
-    header.msgIdCrc = old.msgIdCrc;
-    header.replyCrc = old.replyCrc;
-    header.replyTo = old.replyTo;
-    header.reply1st = old.reply1st;
-    header.replyNext = old.replyNext;
-    header.revision = old.revision;
-    if (old.deleted()) continue;
-    if (old.txtOffset > files.jdtSize) {
-      header.txtOffset = 0;
-      header.txtLen = 0;
-    } else if (static_cast<std::uint64_t>(old.txtOffset) + old.txtLen > files.jdtSize) {
-      header.txtLen = static_cast<std::uint32_t>(files.jdtSize - old.txtOffset);
-      if (header.txtLen == 0) header.txtOffset = 0;
+    const std::uint8_t* p = window_->Get(static_cast<std::uint64_t>(found[i].offset) + kHeaderReplyToOffset, 12);
+    if (p == nullptr) {
+      *reason = "reading the .JHR failed";
+      return false;
     }
-    header.msgIdCrc = old.msgIdCrcOfSubfields;
-    header.replyCrc = old.replyCrcOfSubfields;
-    header.revision = kHeaderRevision;
+    links_[i] = Links{found[i].msgNum, DecodeFixed32(p), DecodeFixed32(p + 4), DecodeFixed32(p + 8)};
   }
 
   // The chain and the cuts, in file order.
@@ -97,7 +83,7 @@ bool AreaMender::Plan(const AreaFiles& files, std::string* reason) {
   }
   for (std::size_t i = 0; i < found.size(); ++i) {
     const RecoveredHeader& old = found[i];
-    const MendedHeader& header = mended_[i];
+    const MendedHeader header = Mended(i);
     if (header.subfieldLen != old.subfieldLen) {
       changes_.push_back(findings::CutSubfields(old.offset, old.msgNum, old.subfieldLen, header.subfieldLen));
     }
@@ -112,27 +98,16 @@ bool AreaMender::Plan(const AreaFiles& files, std::string* reason) {
   std::uint32_t firstCrcFixed = 0;
   for (std::size_t i = 0; i < found.size(); ++i) {
     const RecoveredHeader& old = found[i];
-    const MendedHeader& header = mended_[i];
+    const MendedHeader header = Mended(i);
     if (header.msgIdCrc != old.msgIdCrc || header.replyCrc != old.replyCrc || header.revision != old.revision) {
       if (crcsFixed++ == 0) firstCrcFixed = old.offset;
     }
   }
   if (crcsFixed != 0) changes_.push_back(findings::FixedCrcs(crcsFixed, firstCrcFixed));
 
-  Relink();
+  if (!Relink(reason)) return false;
 
-  // Where each header lands in the new .JHR.
-  std::uint64_t offset = kFirstHeaderOffset;
-  for (MendedHeader& header : mended_) {
-    if (offset > kMaxNumber) {
-      *reason = "the mended .JHR would be too long";
-      return false;
-    }
-    header.newOffset = static_cast<std::uint32_t>(offset);
-    offset += kMessageHeaderSize + header.subfieldLen;
-  }
-
-  BuildIndex(files);
+  if (!BuildIndex(files, reason)) return false;
   if (jdxLength % kIndexRecordSize != 0) {
     changes_.push_back(findings::DroppedTrailingBytes(files.jdxName,
                                                       static_cast<std::uint64_t>(jdxLength) / kIndexRecordSize *
@@ -189,14 +164,16 @@ bool AreaMender::Number(const AreaFiles& files, std::string* reason) {
   }
 
   // Two active headers with one number: the index decides, else the file.
-  std::vector<std::size_t> order;
+  // Positions as 32 bits (a .JHR holds fewer headers than that), and the
+  // keepers of the few duplicates in a map: the tables of a million
+  // headers stay small.
+  std::vector<std::uint32_t> order;
   for (std::size_t i = 0; i < found.size(); ++i) {
-    if (!found[i].deleted() && !renumber[i]) order.push_back(i);
+    if (!found[i].deleted() && !renumber[i]) order.push_back(static_cast<std::uint32_t>(i));
   }
   std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return found[a].msgNum < found[b].msgNum; });
-  constexpr std::size_t kNoKeeper = static_cast<std::size_t>(-1);
-  std::vector<std::size_t> keeperOf(found.size(), kNoKeeper);
+                   [&](std::uint32_t a, std::uint32_t b) { return found[a].msgNum < found[b].msgNum; });
+  std::unordered_map<std::size_t, std::size_t> keeperOf;
   for (std::size_t start = 0; start < order.size();) {
     std::size_t end = start + 1;
     while (end < order.size() && found[order[end]].msgNum == found[order[start]].msgNum) ++end;
@@ -239,12 +216,13 @@ bool AreaMender::Number(const AreaFiles& files, std::string* reason) {
       *reason = "there are no message numbers left for the renumbered headers";
       return false;
     }
-    mended_[i].msgNum = static_cast<std::uint32_t>(next++);
-    if (keeperOf[i] != kNoKeeper) {
+    links_[i].msgNum = static_cast<std::uint32_t>(next++);
+    auto keeper = keeperOf.find(i);
+    if (keeper != keeperOf.end()) {
       changes_.push_back(
-          findings::RenumberedDuplicate(found[i].offset, found[i].msgNum, mended_[i].msgNum, found[keeperOf[i]].offset));
+          findings::RenumberedDuplicate(found[i].offset, found[i].msgNum, links_[i].msgNum, found[keeper->second].offset));
     } else {
-      changes_.push_back(findings::RenumberedGarbage(found[i].offset, found[i].msgNum, mended_[i].msgNum));
+      changes_.push_back(findings::RenumberedGarbage(found[i].offset, found[i].msgNum, links_[i].msgNum));
     }
   }
   baseMsgNum_ = base;
@@ -255,73 +233,86 @@ bool AreaMender::Number(const AreaFiles& files, std::string* reason) {
 // The reply links are left alone while every ReplyTo holds; when one does
 // not, the whole area is relinked from the kludges, so that ReplyTo,
 // Reply1st and ReplyNext agree with each other again.
-void AreaMender::Relink() {
+bool AreaMender::Relink(std::string* reason) {
   const std::vector<RecoveredHeader>& found = recovery_.headers();
   ReplyLinkTable table;
-  for (const MendedHeader& header : mended_) table.Add(header.msgNum, header.msgIdCrc);
+  for (std::size_t i = 0; i < found.size(); ++i) table.Add(links_[i].msgNum, Mended(i).msgIdCrc);
   bool holds = true;
   for (std::size_t i = 0; i < found.size() && holds; ++i) {
-    if (found[i].deleted() || mended_[i].replyTo == 0) continue;
-    holds = table.Holds(mended_[i].replyTo, mended_[i].replyCrc);
+    if (found[i].deleted() || links_[i].replyTo == 0) continue;
+    holds = table.Holds(links_[i].replyTo, Mended(i).replyCrc);
   }
-  if (holds) return;
+  if (holds) return true;
+  if (!recovery_.ReadTexts(*window_)) {
+    *reason = "reading the .JHR failed";
+    return false;
+  }
 
   // The MSGID texts, compared as text: the first active header with one.
   std::unordered_map<std::string_view, std::size_t> byMsgId;
   for (std::size_t i = 0; i < found.size(); ++i) {
-    if (found[i].deleted() || found[i].msgIdAt == kNoText || found[i].msgIdLength == 0) continue;
-    byMsgId.emplace(recovery_.Text(found[i].msgIdAt, found[i].msgIdLength), i);
+    if (found[i].deleted() || recovery_.MsgIdText(i).empty()) continue;
+    byMsgId.emplace(recovery_.MsgIdText(i), i);
   }
+  const std::vector<Links> before = links_;
   std::vector<std::size_t> parent(found.size(), found.size());
   std::vector<std::size_t> replies;
   for (std::size_t i = 0; i < found.size(); ++i) {
-    if (found[i].deleted() || found[i].replyAt == kNoText || found[i].replyLength == 0) continue;
-    auto at = byMsgId.find(recovery_.Text(found[i].replyAt, found[i].replyLength));
+    if (found[i].deleted() || recovery_.ReplyText(i).empty()) continue;
+    auto at = byMsgId.find(recovery_.ReplyText(i));
     if (at == byMsgId.end() || at->second == i) continue;
     parent[i] = at->second;
     replies.push_back(i);
   }
-  std::vector<MendedHeader> before = mended_;
   for (std::size_t i = 0; i < found.size(); ++i) {
     if (found[i].deleted()) continue;
-    mended_[i].replyTo = parent[i] < found.size() ? mended_[parent[i]].msgNum : 0;
-    mended_[i].reply1st = 0;
-    mended_[i].replyNext = 0;
+    links_[i].replyTo = parent[i] < found.size() ? links_[parent[i]].msgNum : 0;
+    links_[i].reply1st = 0;
+    links_[i].replyNext = 0;
   }
   // Each message's replies in the order of their numbers.
   std::stable_sort(replies.begin(), replies.end(), [&](std::size_t a, std::size_t b) {
-    return parent[a] != parent[b] ? parent[a] < parent[b] : mended_[a].msgNum < mended_[b].msgNum;
+    return parent[a] != parent[b] ? parent[a] < parent[b] : links_[a].msgNum < links_[b].msgNum;
   });
   for (std::size_t k = 0; k < replies.size(); ++k) {
     const std::size_t child = replies[k];
-    if (k == 0 || parent[replies[k - 1]] != parent[child]) mended_[parent[child]].reply1st = mended_[child].msgNum;
+    if (k == 0 || parent[replies[k - 1]] != parent[child]) links_[parent[child]].reply1st = links_[child].msgNum;
     if (k + 1 < replies.size() && parent[replies[k + 1]] == parent[child]) {
-      mended_[child].replyNext = mended_[replies[k + 1]].msgNum;
+      links_[child].replyNext = links_[replies[k + 1]].msgNum;
     }
   }
   std::uint32_t changed = 0;
   for (std::size_t i = 0; i < found.size(); ++i) {
-    if (mended_[i].replyTo != before[i].replyTo || mended_[i].reply1st != before[i].reply1st ||
-        mended_[i].replyNext != before[i].replyNext) {
+    if (links_[i].replyTo != before[i].replyTo || links_[i].reply1st != before[i].reply1st ||
+        links_[i].replyNext != before[i].replyNext) {
       ++changed;
     }
   }
   changes_.push_back(findings::RelinkedReplies(changed, static_cast<std::uint32_t>(replies.size())));
+  return true;
 }
 
-void AreaMender::BuildIndex(const AreaFiles& files) {
+bool AreaMender::BuildIndex(const AreaFiles& files, std::string* reason) {
   const std::vector<RecoveredHeader>& found = recovery_.headers();
   std::int64_t top = static_cast<std::int64_t>(baseMsgNum_) - 1;
   for (std::size_t i = 0; i < found.size(); ++i) {
-    if (!found[i].deleted()) top = std::max<std::int64_t>(top, mended_[i].msgNum);
+    if (!found[i].deleted()) top = std::max<std::int64_t>(top, links_[i].msgNum);
   }
   const std::size_t records = static_cast<std::size_t>(top - baseMsgNum_ + 1);
   index_.assign(records * kIndexRecordSize, 0xFF);
+  // Each header lands right after the one before it in the new .JHR.
+  std::uint64_t offset = kFirstHeaderOffset;
   for (std::size_t i = 0; i < found.size(); ++i) {
-    if (found[i].deleted()) continue;
-    std::uint8_t* record = index_.data() + static_cast<std::size_t>(mended_[i].msgNum - baseMsgNum_) * kIndexRecordSize;
-    EncodeFixed32(record + kIndexUserCrcOffset, found[i].recipientCrcOfSubfields);
-    EncodeFixed32(record + kIndexHdrOffsetOffset, mended_[i].newOffset);
+    if (offset > kMaxNumber) {
+      *reason = "the mended .JHR would be too long";
+      return false;
+    }
+    if (!found[i].deleted()) {
+      std::uint8_t* record = index_.data() + static_cast<std::size_t>(links_[i].msgNum - baseMsgNum_) * kIndexRecordSize;
+      EncodeFixed32(record + kIndexUserCrcOffset, found[i].recipientCrcOfSubfields);
+      EncodeFixed32(record + kIndexHdrOffsetOffset, static_cast<std::uint32_t>(offset));
+    }
+    offset += kMessageHeaderSize + found[i].keptSubfields;
   }
   // How many records differ from the old ones, counting those that come or go.
   std::uint64_t changed = records > oldRecords_ ? records - oldRecords_ : oldRecords_ - records;
@@ -341,6 +332,36 @@ void AreaMender::BuildIndex(const AreaFiles& files) {
     record += want;
   }
   if (changed != 0) changes_.push_back(findings::FixedIndex(records, changed));
+  return true;
+}
+
+MendedHeader AreaMender::Mended(std::size_t i) const {
+  const RecoveredHeader& old = recovery_.headers()[i];
+  MendedHeader header;
+  header.msgNum = links_[i].msgNum;
+  header.replyTo = links_[i].replyTo;
+  header.reply1st = links_[i].reply1st;
+  header.replyNext = links_[i].replyNext;
+  header.subfieldLen = old.keptSubfields;
+  header.txtOffset = old.txtOffset;
+  header.txtLen = old.txtLen;
+  header.msgIdCrc = old.msgIdCrc;
+  header.replyCrc = old.replyCrc;
+  header.revision = old.revision;
+  if (old.deleted()) return header;
+  // An active header: its text cut to what .JDT holds, its CRCs those of its
+  // subfields, revision 1.
+  if (old.txtOffset > jdtSize_) {
+    header.txtOffset = 0;
+    header.txtLen = 0;
+  } else if (static_cast<std::uint64_t>(old.txtOffset) + old.txtLen > jdtSize_) {
+    header.txtLen = static_cast<std::uint32_t>(jdtSize_ - old.txtOffset);
+    if (header.txtLen == 0) header.txtOffset = 0;
+  }
+  header.msgIdCrc = old.msgIdCrcOfSubfields;
+  header.replyCrc = old.replyCrcOfSubfields;
+  header.revision = kHeaderRevision;
+  return header;
 }
 
 void AreaMender::MendLastread(const AreaFiles& files) {
@@ -379,7 +400,7 @@ bool AreaMender::WriteHeaders(ByteSink& sink, std::string* reason) {
   const std::vector<RecoveredHeader>& found = recovery_.headers();
   for (std::size_t i = 0; i < found.size(); ++i) {
     const RecoveredHeader& old = found[i];
-    const MendedHeader& header = mended_[i];
+    const MendedHeader header = Mended(i);
     const std::uint8_t* p = window_->Get(old.offset, kMessageHeaderSize);
     if (p == nullptr) {
       *reason = "reading the .JHR failed";

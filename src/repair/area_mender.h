@@ -58,9 +58,9 @@ struct AreaFiles {
   std::optional<std::vector<std::uint8_t>> jlr;
 };
 
-// What becomes of one header the walk found, in the mended base.
+// What becomes of one header the walk found, in the mended base (its fields
+// that the mending sets; it lands right after the header before it).
 struct MendedHeader {
-  std::uint32_t newOffset = 0;
   std::uint32_t msgNum = 0;
   std::uint32_t subfieldLen = 0;
   std::uint32_t txtOffset = 0;
@@ -95,19 +95,28 @@ class AreaMender {
 
   // The headers found in the old .JHR, and beside each what it becomes.
   const std::vector<RecoveredHeader>& found() const { return recovery_.headers(); }
-  const std::vector<MendedHeader>& mended() const { return mended_; }
-  const HeaderRecovery& recovery() const { return recovery_; }
+  MendedHeader Mended(std::size_t i) const;
   const std::vector<std::uint8_t>& fixedHeader() const { return fixed_; }
 
  private:
   bool Number(const AreaFiles& files, std::string* reason);
-  void Relink();
-  void BuildIndex(const AreaFiles& files);
+  bool Relink(std::string* reason);
+  bool BuildIndex(const AreaFiles& files, std::string* reason);
   void MendLastread(const AreaFiles& files);
 
   std::optional<JhrWindow> window_;
   HeaderRecovery recovery_;
-  std::vector<MendedHeader> mended_;
+  // What a header's number and reply links become; the rest of its
+  // MendedHeader follows from what the walk found (16 bytes a header: the
+  // mending of a million messages stays within the memory of a check).
+  struct Links {
+    std::uint32_t msgNum;
+    std::uint32_t replyTo;
+    std::uint32_t reply1st;
+    std::uint32_t replyNext;
+  };
+  std::vector<Links> links_;
+  std::uint64_t jdtSize_ = 0;
   std::vector<std::uint8_t> oldFixed_;
   std::vector<std::uint8_t> fixed_;
   std::uint32_t baseMsgNum_ = 0;

@@ -65,7 +65,7 @@ std::uint64_t HeaderRecovery::FindHeaderStart(JhrWindow& jhr, std::uint64_t from
   return 0;
 }
 
-void HeaderRecovery::WalkSubfields(JhrWindow& jhr, RecoveredHeader& header, std::uint64_t limit) {
+void HeaderRecovery::WalkSubfields(JhrWindow& jhr, RecoveredHeader& header, std::uint64_t limit, TextRefs* texts) {
   const std::uint64_t first = static_cast<std::uint64_t>(header.offset) + kMessageHeaderSize;
   const std::uint64_t declaredEnd = first + header.subfieldLen;
   const std::uint64_t end = std::min<std::uint64_t>({declaredEnd, jhr.size(), limit});
@@ -74,9 +74,9 @@ void HeaderRecovery::WalkSubfields(JhrWindow& jhr, RecoveredHeader& header, std:
   header.recipientCrcOfSubfields = kJamCrcOfNothing;
   header.msgIdCrcOfSubfields = kJamCrcOfNothing;
   header.replyCrcOfSubfields = kJamCrcOfNothing;
-  header.msgIdAt = header.replyAt = kNoText;
-  header.msgIdLength = header.replyLength = 0;
   bool haveRecipient = false;
+  bool haveMsgId = false;
+  bool haveReply = false;
   std::uint64_t at = first;
   while (true) {
     if (at == declaredEnd) {
@@ -100,8 +100,7 @@ void HeaderRecovery::WalkSubfields(JhrWindow& jhr, RecoveredHeader& header, std:
     const std::uint64_t data = at + kSubfieldHeadSize;
     if (data + datLen > end) break;
     const bool wanted = (loId == kSubfieldReceiverName && !haveRecipient) ||
-                        (loId == kSubfieldMsgId && header.msgIdAt == kNoText) ||
-                        (loId == kSubfieldReplyId && header.replyAt == kNoText);
+                        (loId == kSubfieldMsgId && !haveMsgId) || (loId == kSubfieldReplyId && !haveReply);
     if (wanted) {
       const std::uint8_t* bytes = datLen == 0 ? head : jhr.Get(data, datLen);
       if (bytes == nullptr) break;
@@ -110,16 +109,19 @@ void HeaderRecovery::WalkSubfields(JhrWindow& jhr, RecoveredHeader& header, std:
         haveRecipient = true;
         header.recipientCrcOfSubfields = crc;
       } else {
-        std::uint32_t textAt = static_cast<std::uint32_t>(texts_.size());
-        texts_.append(reinterpret_cast<const char*>(bytes), datLen);
+        std::uint32_t textAt = kNoText;
+        if (texts != nullptr) {
+          textAt = static_cast<std::uint32_t>(textBytes_.size());
+          textBytes_.append(reinterpret_cast<const char*>(bytes), datLen);
+        }
         if (loId == kSubfieldMsgId) {
+          haveMsgId = true;
           header.msgIdCrcOfSubfields = crc;
-          header.msgIdAt = textAt;
-          header.msgIdLength = datLen;
+          if (texts != nullptr) *texts = TextRefs{textAt, datLen, texts->replyAt, texts->replyLength};
         } else {
+          haveReply = true;
           header.replyCrcOfSubfields = crc;
-          header.replyAt = textAt;
-          header.replyLength = datLen;
+          if (texts != nullptr) *texts = TextRefs{texts->msgIdAt, texts->msgIdLength, textAt, datLen};
         }
       }
     }
@@ -128,10 +130,24 @@ void HeaderRecovery::WalkSubfields(JhrWindow& jhr, RecoveredHeader& header, std:
   header.keptSubfields = static_cast<std::uint32_t>(at - first);
 }
 
+bool HeaderRecovery::ReadTexts(JhrWindow& jhr) {
+  textBytes_.clear();
+  texts_.assign(headers_.size(), TextRefs());
+  for (std::size_t i = 0; i < headers_.size(); ++i) {
+    if (headers_[i].deleted()) continue;
+    RecoveredHeader again = headers_[i];
+    WalkSubfields(jhr, again, static_cast<std::uint64_t>(again.offset) + kMessageHeaderSize + again.keptSubfields,
+                  &texts_[i]);
+    if (jhr.failed()) return false;
+  }
+  return true;
+}
+
 bool HeaderRecovery::Walk(JhrWindow& jhr) {
   headers_.clear();
   breaks_.clear();
   texts_.clear();
+  textBytes_.clear();
   std::uint64_t at = kFirstHeaderOffset;
   const std::uint64_t size = jhr.size();
   while (at < size && !jhr.failed()) {
@@ -153,15 +169,11 @@ bool HeaderRecovery::Walk(JhrWindow& jhr) {
     header.revision = fixed.Revision();
     header.msgIdCrc = fixed.MsgIdCrc();
     header.replyCrc = fixed.ReplyCrc();
-    header.replyTo = DecodeFixed32(fixed.bytes + kHeaderReplyToOffset);
-    header.reply1st = DecodeFixed32(fixed.bytes + kHeaderReply1stOffset);
-    header.replyNext = DecodeFixed32(fixed.bytes + kHeaderReplyNextOffset);
     header.msgNum = fixed.MsgNum();
-    header.attribute = fixed.Attribute();
+    header.isDeleted = fixed.IsDeleted();
     header.txtOffset = fixed.TxtOffset();
     header.txtLen = fixed.TxtLen();
-    const std::size_t textsBefore = texts_.size();
-    WalkSubfields(jhr, header, size);
+    WalkSubfields(jhr, header, size, nullptr);
     if (jhr.failed()) break;
     std::uint64_t keptEnd = at + kMessageHeaderSize + header.keptSubfields;
     const std::uint64_t declaredEnd = at + kMessageHeaderSize + header.subfieldLen;
@@ -177,8 +189,7 @@ bool HeaderRecovery::Walk(JhrWindow& jhr) {
     std::uint64_t found = FindHeaderStart(jhr, at + kMessageHeaderSize);
     if (jhr.failed()) break;
     if (found != 0 && found < keptEnd) {
-      texts_.resize(textsBefore);
-      WalkSubfields(jhr, header, found);
+      WalkSubfields(jhr, header, found, nullptr);
       keptEnd = at + kMessageHeaderSize + header.keptSubfields;
     }
     headers_.push_back(header);

@@ -26,21 +26,19 @@
 namespace quarvel::repair {
 
 // One header the walk found. The fields of its fixed part that the mending
-// looks at are copied; its bytes stay in the file.
+// looks at are copied; its bytes stay in the file. 48 bytes: a million of
+// them fit beside the check's own tables.
 struct RecoveredHeader {
   std::uint32_t offset = 0;        // in the old .JHR
   std::uint32_t subfieldLen = 0;   // as stored
   std::uint32_t keptSubfields = 0; // whole subfields from the first on; == subfieldLen when the chain is whole
   bool chainWhole = false;
   bool stoppedAtHeader = false;    // the next header starts where the kept subfields end
+  bool isDeleted = false;          // Attribute bit 31
   std::uint16_t revision = 0;
   std::uint32_t msgIdCrc = 0;      // as stored
   std::uint32_t replyCrc = 0;
-  std::uint32_t replyTo = 0;
-  std::uint32_t reply1st = 0;
-  std::uint32_t replyNext = 0;
   std::uint32_t msgNum = 0;
-  std::uint32_t attribute = 0;
   std::uint32_t txtOffset = 0;
   std::uint32_t txtLen = 0;
   // The JAM CRC of the first recipient, MSGID and REPLYID among the kept
@@ -48,11 +46,7 @@ struct RecoveredHeader {
   std::uint32_t recipientCrcOfSubfields = 0;
   std::uint32_t msgIdCrcOfSubfields = 0;
   std::uint32_t replyCrcOfSubfields = 0;
-  // The texts of the first MSGID and REPLYID in HeaderRecovery::texts();
-  // kNoText without one.
-  std::uint32_t msgIdAt = 0, msgIdLength = 0;
-  std::uint32_t replyAt = 0, replyLength = 0;
-  bool deleted() const { return (attribute & 0x80000000u) != 0; }
+  bool deleted() const { return isDeleted; }
 };
 
 constexpr std::uint32_t kNoText = 0xFFFFFFFFu;
@@ -76,28 +70,44 @@ class HeaderRecovery {
 
   const std::vector<RecoveredHeader>& headers() const { return headers_; }
   std::vector<RecoveredHeader>& headers() { return headers_; }
+  // Reads the first MSGID and REPLYID text of every active header found (the
+  // walk keeps only their CRCs: the texts are wanted only to relink replies,
+  // and would be a third of the memory). False when a read fails.
+  bool ReadTexts(JhrWindow& jhr);
+
   // Where the chain broke, in file order.
   const std::vector<ChainBreak>& breaks() const { return breaks_; }
-  // A MSGID or REPLYID text of a header (its ...At and ...Length).
-  std::string_view Text(std::uint32_t at, std::uint32_t length) const {
-    return at == kNoText ? std::string_view() : std::string_view(texts_).substr(at, length);
-  }
+  // The first MSGID and REPLYID text of the header headers()[i], once
+  // ReadTexts has read them; empty without one.
+  std::string_view MsgIdText(std::size_t i) const { return Text(texts_[i].msgIdAt, texts_[i].msgIdLength); }
+  std::string_view ReplyText(std::size_t i) const { return Text(texts_[i].replyAt, texts_[i].replyLength); }
 
   // Whether a header starts at `offset`: the signature, revision 1, a
   // SubfieldLen within the file and whole subfields that end exactly there.
   static bool IsHeaderStart(JhrWindow& jhr, std::uint64_t offset);
 
  private:
+  // Where a header's texts lie in textBytes_.
+  struct TextRefs {
+    std::uint32_t msgIdAt = kNoText, msgIdLength = 0;
+    std::uint32_t replyAt = kNoText, replyLength = 0;
+  };
+
   // Reads the subfields of the header `header` (at its offset, its fixed
   // part read) as far as they are whole and end by `limit`; fills the kept
-  // length, the CRCs and texts.
-  void WalkSubfields(JhrWindow& jhr, RecoveredHeader& header, std::uint64_t limit);
+  // length and the CRCs, and where `texts` is given the texts.
+  void WalkSubfields(JhrWindow& jhr, RecoveredHeader& header, std::uint64_t limit, TextRefs* texts);
   // The first header start at or after `from`, or 0.
   static std::uint64_t FindHeaderStart(JhrWindow& jhr, std::uint64_t from);
 
+  std::string_view Text(std::uint32_t at, std::uint32_t length) const {
+    return at == kNoText ? std::string_view() : std::string_view(textBytes_).substr(at, length);
+  }
+
   std::vector<RecoveredHeader> headers_;
   std::vector<ChainBreak> breaks_;
-  std::string texts_;
+  std::vector<TextRefs> texts_;  // beside headers_, after ReadTexts
+  std::string textBytes_;
 };
 
 }  // namespace quarvel::repair

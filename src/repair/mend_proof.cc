@@ -43,16 +43,14 @@ bool ProveMended(const AreaMender& mender, platform::FileHandle oldJhr, platform
     return false;
   }
   const std::vector<RecoveredHeader>& found = mender.found();
-  const std::vector<MendedHeader>& mended = mender.mended();
   JhrWindow oldWindow(oldJhr, static_cast<std::uint64_t>(std::max(platform::FileLength(oldJhr), 0ll)));
   JhrWindow newWindow(mendedJhr, static_cast<std::uint64_t>(std::max(platform::FileLength(mendedJhr), 0ll)));
   std::uint64_t end = kFixedHeaderSize;
   for (std::size_t i = 0; i < found.size(); ++i) {
     const RecoveredHeader& old = found[i];
-    const MendedHeader& header = mended[i];
+    const MendedHeader header = mender.Mended(i);
     const std::size_t length = kMessageHeaderSize + header.subfieldLen;
-    if (header.newOffset != end || !ReadExactly(oldWindow, old.offset, oldBytes, length) ||
-        !ReadExactly(newWindow, header.newOffset, newBytes, length)) {
+    if (!ReadExactly(oldWindow, old.offset, oldBytes, length) || !ReadExactly(newWindow, end, newBytes, length)) {
       *reason = FormatMessage("the message from offset %lu cannot be read back", static_cast<unsigned long>(old.offset));
       return false;
     }
