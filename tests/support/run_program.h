@@ -23,8 +23,9 @@ struct ProgramOptions {
   std::map<std::string, std::string> env{};   // added to (or replacing in) the environment
   std::vector<std::string> unsetEnv{};
   // When set: once `interruptWhen` is true of the standard output read so
-  // far, the child is sent signal `interruptSignal` (POSIX; on Windows a
-  // console event, see run_program_win32.cc), once.
+  // far, the child is sent signal `interruptSignal`, once. POSIX only: on
+  // Windows an interruption is a console event, and the children of a test
+  // run under Wine have no console to send one through.
   std::function<bool(const std::string& out)> interruptWhen{};
   int interruptSignal = 0;
 };

@@ -127,9 +127,7 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const ProgramOpti
   startup.hStdError = errWrite;
   PROCESS_INFORMATION process{};
   BOOL started = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT |
-                                    (options.interruptWhen ? CREATE_NEW_PROCESS_GROUP : 0),
-                                environment.data(),
+                                CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, environment.data(),
                                 cwd.empty() ? nullptr : cwd.c_str(), &startup, &process);
   CloseIfOpen(outWrite);
   CloseIfOpen(errWrite);
@@ -154,7 +152,6 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const ProgramOpti
   HANDLE pipes[2] = {outRead, errRead};
   std::string* sinks[2] = {&result.out, &result.err};
   int stillOpen = 2;
-  bool interrupted = false;
   while (stillOpen > 0) {
     if (std::chrono::steady_clock::now() >= deadline) {
       kill();
@@ -176,13 +173,6 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const ProgramOpti
       if (ReadFile(pipes[i], buffer, std::min<DWORD>(available, sizeof buffer), &got, nullptr) && got > 0) {
         sinks[i]->append(buffer, got);
         moved = true;
-        // A console event reaches a process group: the child leads one of
-        // its own, and Ctrl+C is off in such a group, so it is always
-        // Ctrl+Break that is sent, whatever signal was asked for.
-        if (!interrupted && options.interruptWhen && options.interruptWhen(result.out)) {
-          GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, process.dwProcessId);
-          interrupted = true;
-        }
       }
     }
     if (!moved) Sleep(1);
