@@ -42,30 +42,9 @@ class CheckAheadTest : public ::testing::Test {
   void SetUp() override {
     options_.deep = true;
     options_.messageLimit = kMessageLimit;
-    std::filesystem::create_directories(dir_.File("fixtures"));
-    for (const TestArea& area : CollectTestAreas(dir_.File("fixtures"))) {
-      std::filesystem::create_directories(dir_.File("sources/" + area.name));
-      std::string base = InstallArea(area, dir_.File("sources/" + area.name));
-      ASSERT_FALSE(base.empty()) << area.name;
-      bases_.push_back(base);
-    }
-    bases_.push_back(dir_.File("nothing/here"));
-    // One more active message than the limit lets: a fatal stop.
-    JamBaseBuilder crowded;
-    for (std::uint32_t n = 1; n <= kMessageLimit + 1; ++n) crowded.AddMessage(n);
-    ASSERT_TRUE(crowded.WriteTo(dir_.File("crowded")));
-    bases_.push_back(dir_.File("crowded"));
-    // Every index record points elsewhere: a finding for each message.
-    JamBaseBuilder misfiled;
-    for (std::uint32_t n = 1; n <= 50; ++n) {
-      MessageSpec msg;
-      msg.msgNum = n;
-      msg.overrideIndexOffset = true;
-      msg.indexOffset = 7;
-      misfiled.Add(msg);
-    }
-    ASSERT_TRUE(misfiled.WriteTo(dir_.File("misfiled")));
-    bases_.push_back(dir_.File("misfiled"));
+    // Among them a fatal stop (crowded) and fifty findings (misfiled).
+    bases_ = InstallComparisonAreas(dir_.path(), kMessageLimit);
+    ASSERT_FALSE(bases_.empty());
     bases_.push_back(dir_.File("misfiled"));  // an area listed twice is checked twice
   }
 

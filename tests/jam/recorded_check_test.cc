@@ -28,35 +28,10 @@ constexpr std::uint32_t kMessageLimit = 150;
 class RecordedCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::filesystem::create_directories(dir_.File("fixtures"));
-    for (const TestArea& area : CollectTestAreas(dir_.File("fixtures"))) {
-      std::filesystem::create_directories(dir_.File("areas/" + area.name));
-      std::string base = InstallArea(area, dir_.File("areas/" + area.name));
-      ASSERT_FALSE(base.empty()) << area.name;
-      bases_.push_back(base);
-    }
-    bases_.push_back(dir_.File("nothing/here"));
-    // One more active message than the limit: a fatal stop mid-scan.
-    JamBaseBuilder crowded;
-    for (std::uint32_t n = 1; n <= kMessageLimit + 1; ++n) crowded.AddMessage(n);
-    ASSERT_TRUE(crowded.WriteTo(dir_.File("crowded")));
-    bases_.push_back(dir_.File("crowded"));
-    ASSERT_TRUE(Misfiled().WriteTo(dir_.File("misfiled")));
-    bases_.push_back(dir_.File("misfiled"));
-  }
-
-  // Fifty messages whose index records all point elsewhere: a finding for
-  // each.
-  static JamBaseBuilder Misfiled() {
-    JamBaseBuilder misfiled;
-    for (std::uint32_t n = 1; n <= 50; ++n) {
-      MessageSpec msg;
-      msg.msgNum = n;
-      msg.overrideIndexOffset = true;
-      msg.indexOffset = 7;
-      misfiled.Add(msg);
-    }
-    return misfiled;
+    // Among them a fatal stop after two Progress calls (crowded) and fifty
+    // findings (misfiled).
+    bases_ = InstallComparisonAreas(dir_.path(), kMessageLimit);
+    ASSERT_FALSE(bases_.empty());
   }
 
   static CheckOptions Options(bool deep) {

@@ -121,4 +121,32 @@ std::string InstallArea(const TestArea& area, const std::string& dir) {
   return dir + "/" + area.baseName;
 }
 
+std::vector<std::string> InstallComparisonAreas(const std::string& dir, std::uint32_t messageLimit) {
+  std::error_code error;
+  std::filesystem::create_directories(dir + "/fixtures", error);
+  std::vector<std::string> bases;
+  for (const TestArea& area : CollectTestAreas(dir + "/fixtures")) {
+    std::filesystem::create_directories(dir + "/sources/" + area.name, error);
+    std::string base = InstallArea(area, dir + "/sources/" + area.name);
+    if (base.empty()) return {};
+    bases.push_back(base);
+  }
+  bases.push_back(dir + "/nothing/here");
+  JamBaseBuilder crowded;
+  for (std::uint32_t n = 1; n <= messageLimit + 1; ++n) crowded.AddMessage(n);
+  if (!crowded.WriteTo(dir + "/crowded")) return {};
+  bases.push_back(dir + "/crowded");
+  JamBaseBuilder misfiled;
+  for (std::uint32_t n = 1; n <= 50; ++n) {
+    MessageSpec msg;
+    msg.msgNum = n;
+    msg.overrideIndexOffset = true;
+    msg.indexOffset = 7;
+    misfiled.Add(msg);
+  }
+  if (!misfiled.WriteTo(dir + "/misfiled")) return {};
+  bases.push_back(dir + "/misfiled");
+  return bases;
+}
+
 }  // namespace quarvel::testing

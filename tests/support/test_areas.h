@@ -5,6 +5,7 @@
 #ifndef QUARVEL_TESTS_SUPPORT_TEST_AREAS_H_
 #define QUARVEL_TESTS_SUPPORT_TEST_AREAS_H_
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,15 @@ std::vector<TestArea> CollectTestAreas(const std::string& fixtureDir);
 // Copies the files of `area` into `dir`, keeping their names; returns the
 // base path (dir + "/" + baseName), or "" when a copy failed.
 std::string InstallArea(const TestArea& area, const std::string& dir);
+
+// The areas that a check's listeners are compared on (a check told directly,
+// one recorded and replayed, one checked ahead): every test area, each
+// installed in DIR/sources/NAME, then DIR/nothing/here (a base that is not
+// there), DIR/crowded (messageLimit + 1 active messages: a fatal stop under
+// that limit) and DIR/misfiled (fifty messages whose index records all point
+// elsewhere: a finding each). Returns their base paths in that order, or
+// nothing when one cannot be written.
+std::vector<std::string> InstallComparisonAreas(const std::string& dir, std::uint32_t messageLimit);
 
 }  // namespace quarvel::testing
 
