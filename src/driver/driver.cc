@@ -336,7 +336,9 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
     output.AreaStarted(entry, FormatMessage("Now working on: %s", entry.tag.c_str()));
     AreaResult result;
     if (entry.format == AreaFormat::kSquish) {
-      result = CheckSquishArea(entry.path, options, output, &squishScratch);
+      CheckOptions areaOptions = options;
+      areaOptions.areaName = entry.tag;
+      result = CheckSquishArea(entry.path, areaOptions, output, &squishScratch);
     } else if (!ahead || ahead->Take(jamAreas++, output, scratch, &result) != CheckAhead::Turn::kReplayed) {
       CheckOptions areaOptions = options;
       areaOptions.areaName = entry.tag;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file.h"
+#include "platform/file_lock.h"
 #include "squish/frame_set.h"
 #include "squish/sqd_reader.h"
 #include "squish/squish_finding.h"
@@ -679,6 +680,16 @@ AreaResult CheckSquishFiles(const std::string& basePath, const CheckOptions& opt
   }
   FileCloser closeSqd(sqd);
   result.sqdName = platform::ResolveNameCase(result.sqdName);
+  // Squish's lock is byte 0 of .SQD, as JAM's is of .JHR: taken for reading
+  // while the area is checked, so that a writer that locks waits for the
+  // check; one that holds it past the wait leaves the area passed over.
+  platform::FileLock lock;
+  platform::LockOutcome locked = lock.Lock(sqd, platform::LockKind::kShared, options.waitSeconds);
+  if (locked.state == platform::LockState::kBusy) {
+    reporter.Found(
+        findings::AreaBusy(options.areaName.empty() ? basePath : options.areaName, locked.holderPid));
+    return result;
+  }
   platform::FileHandle sqi = platform::OpenForReading(result.sqiName);
   if (sqi == platform::kNoFile) {
     reporter.Found(findings::CannotOpenIndex(result.sqiName));

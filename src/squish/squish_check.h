@@ -39,7 +39,10 @@ class SquishScratch {
 };
 
 // Checks the area whose files are basePath + ".SQD", ".SQI" and ".SQL"
-// (found as the platform finds names). `options.deep` adds the deep tests:
+// (found as the platform finds names), holding Squish's lock (byte 0 of
+// .SQD) for reading while it checks: a writer that holds it longer than
+// options.waitSeconds leaves the area passed over with the notice
+// area-busy. `options.deep` adds the deep tests:
 // the index hashes and UMSGIDs against the frames, the control information,
 // and the bytes that no frame covers. A fatal stop met on the way (the
 // message limit, an exhausted heap, a failed read) ends the check at once

@@ -16,6 +16,7 @@
 #include "jam_writer/jam_base_builder.h"
 #include "squish/squish_format.h"
 #include "squish_writer/squish_base_builder.h"
+#include "support/host.h"
 #include "support/run_program.h"
 #include "support/sample_bases.h"
 #include "support/source_files.h"
@@ -291,6 +292,28 @@ TEST(SquishAreasTest, BasePathsAreJamOrSquishAsTheirFilesOrFormatSay) {
   RunOutcome bad = RunIn(dir, {"--format=msg", "jam"});
   EXPECT_EQ(bad.result.exitCode, 254);
   EXPECT_NE(bad.result.err.find("invalid value for --format: 'msg'"), std::string::npos) << bad.result.err;
+}
+
+// A writer that holds Squish's lock (byte 0 of .SQD, as hpt takes it) past
+// the wait leaves its area passed over with a notice, as for JAM.
+TEST(SquishAreasTest, AnAreaBeingWrittenIsPassedOver) {
+  TempDir dir;
+  ASSERT_TRUE(SquishBaseBuilder().AddMessage().WriteTo(dir.File("busy")));
+  ASSERT_TRUE(SquishBaseBuilder().AddMessage().WriteTo(dir.File("clean")));
+  HeldFile writer(dir.File("busy.SQD"), Hold::kWritingLocked);
+  ASSERT_TRUE(writer.held());
+  RunOutcome run = RunIn(dir, {"--wait=0", "clean", "busy"});
+  EXPECT_EQ(run.result.exitCode, 0);
+  ASSERT_EQ(run.report["areas"].size(), 2u);
+  EXPECT_EQ(Codes(run.report["areas"][0]), std::vector<std::string>{});
+  EXPECT_EQ(run.report["areas"][0]["headersActive"], 1);
+  EXPECT_EQ(Codes(run.report["areas"][1]), std::vector<std::string>{"area-busy (notice)"});
+  EXPECT_EQ(run.report["areas"][1]["headersScanned"], 0);
+  std::vector<std::string> lines = LinesWithoutRunTime(run.result.out);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "Now working on: clean");
+  EXPECT_EQ(lines[1], "Now working on: busy");
+  EXPECT_EQ(lines[2].rfind("busy is being written (locked by ", 0), 0u) << lines[2];
 }
 
 // The screen's and the log's counters for Squish areas are those of JAM:
