@@ -14,7 +14,7 @@ constexpr std::uint8_t kSignature[4] = {'J', 'A', 'M', 0};
 
 }  // namespace
 
-bool HeaderResync::ReadHeader(std::uint64_t offset, JamMessageHeader* header, SubfieldFacts* facts) {
+bool HeaderResync::Read(std::uint64_t offset, JamMessageHeader* header, SubfieldFacts* facts, bool untilFault) {
   if (offset > kLastOffset || offset + kMessageHeaderSize > size_) return false;
   if (platform::ReadFileAt(jhr_, offset, header->bytes, kMessageHeaderSize) !=
       static_cast<long long>(kMessageHeaderSize)) {
@@ -32,6 +32,7 @@ bool HeaderResync::ReadHeader(std::uint64_t offset, JamMessageHeader* header, Su
     if (n < 0) return false;
     if (n == 0) break;
     chain.Feed(block_.data(), static_cast<std::size_t>(n));
+    if (untilFault && chain.Facts().fault != SubfieldFault::kNone) break;
     at += static_cast<std::uint64_t>(n);
     left -= static_cast<std::uint64_t>(n);
   }
@@ -39,11 +40,20 @@ bool HeaderResync::ReadHeader(std::uint64_t offset, JamMessageHeader* header, Su
   return true;
 }
 
+// The cheap tests first: a "JAM\0" in bytes that are no header rarely has
+// revision 1 and a SubfieldLen that fits the file, and the subfields of one
+// that has are read only as far as they hold together.
 bool HeaderResync::IsHeaderStart(std::uint64_t offset) {
   JamMessageHeader header;
+  if (offset + kMessageHeaderSize > size_ ||
+      platform::ReadFileAt(jhr_, offset, header.bytes, kMessageHeaderSize) != static_cast<long long>(kMessageHeaderSize) ||
+      header.Revision() != kHeaderRevision ||
+      offset + kMessageHeaderSize + static_cast<std::uint64_t>(header.SubfieldLen()) > size_) {
+    return false;
+  }
   SubfieldFacts facts;
-  if (!ReadHeader(offset, &header, &facts)) return false;
-  return header.Revision() == kHeaderRevision && facts.complete && facts.fault == SubfieldFault::kNone;
+  if (!Read(offset, &header, &facts, /*untilFault=*/true)) return false;
+  return facts.complete && facts.fault == SubfieldFault::kNone;
 }
 
 // The file is searched in blocks that overlap by three bytes, so that a

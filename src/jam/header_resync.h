@@ -35,9 +35,14 @@ class HeaderResync {
   // Reads the header at `offset` and takes its subfields apart (as far as
   // the file holds them). False when no whole fixed part with a signature
   // stands there, or a read fails.
-  bool ReadHeader(std::uint64_t offset, JamMessageHeader* header, SubfieldFacts* facts);
+  bool ReadHeader(std::uint64_t offset, JamMessageHeader* header, SubfieldFacts* facts) {
+    return Read(offset, header, facts, /*untilFault=*/false);
+  }
 
  private:
+  // ReadHeader; with `untilFault` the subfields are read only up to their
+  // first fault (the facts then say nothing of the bytes after it).
+  bool Read(std::uint64_t offset, JamMessageHeader* header, SubfieldFacts* facts, bool untilFault);
   bool IsHeaderStart(std::uint64_t offset);
 
   platform::FileHandle jhr_;
