@@ -12,6 +12,7 @@
 
 #include "jam_writer/jam_base_builder.h"
 #include "support/bbs_file_builder.h"
+#include "support/host.h"
 #include "support/run_program.h"
 #include "support/source_files.h"
 #include "support/temp_dir.h"
@@ -28,7 +29,8 @@ bool IsSourceLine(const std::string& line) {
     if (line.rfind(prefix, 0) == 0) return true;
   }
   if (line.find(" is the same base as ") != std::string::npos) return true;
-  return line.find("passed over") != std::string::npos || line.find(": not an ") != std::string::npos;
+  return line.find("passed over") != std::string::npos || line.find(": not an ") != std::string::npos ||
+         line.find("no areas read") != std::string::npos;
 }
 
 class BbsSourcesTest : public ::testing::Test {
@@ -125,12 +127,17 @@ TEST_F(BbsSourcesTest, Vision3AreasAreCheckedBelowTheRootsData) {
   MakeBase("bbs/data/msgbases/general", 2);
   MakeBase("bbs/data/msgbases/fsx_gen", 1);
   MakeBase("shared/netmail", 1);
+  // A Windows path holds backslashes, which JSON escapes.
+  std::string netmail = dir_.File("shared/netmail");
+  for (std::size_t at = netmail.find('\\'); at != std::string::npos; at = netmail.find('\\', at + 2)) {
+    netmail.insert(at, 1, '\\');
+  }
   Write("bbs/configs/message_areas.json",
         R"([{"id": 1, "tag": "GENERAL", "base_path": "msgbases/general", "area_type": "local"},
             {"id": 2, "tag": "FSX_GEN", "base_path": "", "area_type": "echomail"},
             {"id": 2, "tag": "TWICE", "base_path": "msgbases/general"},
             {"id": 3, "tag": "NETMAIL", "base_path": ")" +
-            dir_.File("shared/netmail") + R"(", "area_type": "netmail"}])");
+            netmail + R"(", "area_type": "netmail"}])");
   Run run = RunIn({"--vision3=bbs", "--report=report.json"});
   EXPECT_EQ(run.exitCode, 0);
   const std::vector<std::string> expected = {
@@ -179,7 +186,7 @@ TEST_F(BbsSourcesTest, GoldedAreasAndTheAreafilesTheyNameAreChecked) {
         "IF LINUX\n"
         "AREADEF NETMAIL \"Netmail\" A Net JAM " + dir_.File("msg/netmail") + " . (Loc Pvt)\n"
         "ELSE\n"
-        "AREADEF NETMAIL.W32 \"Netmail\" A Net JAM c:\\fido\\netmail . (Loc Pvt)\n"
+        "AREADEF NETMAIL.W32 \"Netmail\" A Net JAM " + dir_.File("msg/netmail") + " . (Loc Pvt)\n"
         "ENDIF\n"
         "AREADEF DOSAREA \"Written on DOS\" A Echo JAM c:\\fido\\jam\\dosarea\\ . (Loc)\n"
         "AREADEF OLDHUDSON \"Hudson\" A Echo Hudson 12 . (Loc)\n"
@@ -199,7 +206,8 @@ TEST_F(BbsSourcesTest, GoldedAreasAndTheAreafilesTheyNameAreChecked) {
       "Reading CrashMail prefs cm.prefs..",
       cfg + ":12: AREAFILE Squish is not read (only Fidoconfig and Crashmail are), passed over",
       cfg + ": 1 *.MSG area passed over, not JAM",
-      "Now working on: NETMAIL",
+      // LINUX holds on Linux, WIN32 on Windows.
+      HostIsWindows() ? "Now working on: NETMAIL.W32" : "Now working on: NETMAIL",
       "Now working on: DOSAREA",
       "Can't open c:\\fido\\jam\\dosarea.JHR!",
       "Now working on: FIDO",
