@@ -50,6 +50,7 @@ TEST(FatalStopTest, EachStopHasItsKindAndMessage) {
        "Cannot handle areas with more than 16000 messages!"},
       {"limit, largest", fatal_stops::TooManyMessages(4294967295u), StatusCode::kMessageLimit,
        "Cannot handle areas with more than 4294967295 messages!"},
+      {"interrupted", fatal_stops::Interrupted(15), StatusCode::kInterrupted, "Interrupted by signal 15"},
       {"check out of memory", fatal_stops::CheckOutOfMemory(), StatusCode::kOutOfMemory, "Out of memory!"},
       {"buffer out of memory", fatal_stops::HeaderBufferOutOfMemory(), StatusCode::kOutOfMemory,
        "Error: out of memory!"},
