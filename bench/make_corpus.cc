@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes a corpus of consistent JAM areas for the benchmark.
 //
 // Usage: make_corpus [--sparse-texts | --squish] DIR AREAS MESSAGES [SEED]

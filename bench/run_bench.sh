@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Benchmark of quarvel on large JAM areas, against reading the same .JHR and
 # .JDX bytes with cat; the standard run and the run with --deep. Then the
 # same for Squish areas, against cat of their .SQD and .SQI (the texts are

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Full screen against line mode: times one quarvel run over many areas inside
 # a real terminal (a detached tmux session of 80 x 25) and the same run in
 # line mode (--plain, standard output to /dev/null), and prints both times and

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The layers of the system. Every layer is the folder src/LAYER, built into
 # the static library quarvel_LAYER. Its sources are compiled against an
 # include directory of its own in the build tree that holds links to its own

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross-building the Windows console program on Debian with MinGW-w64 (the
 # package g++-mingw-w64-x86-64-posix, whose threads are POSIX threads):
 #   cmake -S . -B build-win32 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The area check on arbitrary .JHR, .JDX and .JDT contents, without and
 // with the deep check.
 //

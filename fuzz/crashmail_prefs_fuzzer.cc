@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader of CrashMail II's prefs file on arbitrary contents of "crashmail.prefs".
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The directory scan on an arbitrary tree, told by the input one entry a
 // line: a kind letter, then the entry's path below the scanned directory
 // "top", parts split by '/'. Kinds: f regular file, d directory, l link to a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The FastEcho configuration reader on arbitrary contents of "fastecho.cfg".
 #include <cstdint>
 #include <cstdlib>

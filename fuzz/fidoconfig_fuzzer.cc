@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fidoconfig reader on arbitrary contents of a main config file. The
 // environment is empty, so that a run depends on the input alone; an include
 // may still name a real file of the machine, which is read like any other.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the fuzz targets share: a private directory in memory-backed storage
 // for the files a target writes, a reporter that drops what it is told, a
 // check that a call left no file open (a fatal stop included), and the

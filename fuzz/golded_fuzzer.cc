@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The GoldED+ configuration reader on arbitrary contents of a golded.cfg.
 // The environment is empty, so that a run depends on the input alone; an
 // INCLUDE or AREAFILE may still name a real file of the machine, which is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader of JamNNTPd's groups file on arbitrary contents of "jamnntpd.groups".
 #include <cstdint>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Kelvo area file reader on arbitrary contents of "areafile.kv".
 #include <cstdint>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the seed corpora of the fuzz targets into fuzz/corpus/<target>/:
 // the real sample bases, small bases built byte by byte with one fault each,
 // and small configuration files of the three tossers.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MBSE area file reader on arbitrary contents of "mareas.data".
 #include <cstdint>
 #include <cstdlib>

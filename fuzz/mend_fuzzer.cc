@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fix (--fix) of arbitrary .JHR, .JDX, .JDT and .JLR contents in a
 // scratch folder, held to its three promises: a base it mends checks clean
 // (standard and deep), every intact message of the old base is in the new

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Squish check on arbitrary .SQD, .SQI and .SQL contents, without and
 // with the deep check.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ViSiON/3 area list reader on arbitrary contents of
 // configs/message_areas.json below a BBS root.
 #include <sys/stat.h>

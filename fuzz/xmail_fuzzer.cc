@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The xMail area file reader on arbitrary contents of "areas.xm".
 #include <cstdint>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the small example message bases that ship in examples/:
 //
 //   clean      a tidy echomail area: ten messages, two of them deleted

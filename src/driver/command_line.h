@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quarvel [-q|--quiet] [--plain] [--deep] [--report=FILE] [--max-messages=N]
 //         [--format=jam|squish] [--log=FILE] [--no-log] [--area=PATTERN]...
 //         [--wait=SECONDS] [--fix [--backup=DIR] [--dry-run]] [-h|--help] [-V|--version]

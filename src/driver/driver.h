@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The order of a run: report, screen, log, area list, the check of every
 // area, the run time and the exit code.
 #ifndef QUARVEL_DRIVER_DRIVER_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exit codes of a run.
 #ifndef QUARVEL_DRIVER_EXIT_CODES_H_
 #define QUARVEL_DRIVER_EXIT_CODES_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quarvel: checks JAM message bases and reports every inconsistency it finds.
 #include <cstdlib>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check of one JAM area: every message header of .JHR in file order,
 // tested against the fixed header, the earlier headers, the size of .JDT and
 // the index in .JDX. Findings go to the reporter as they are made; the counts

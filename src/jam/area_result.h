@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the check of one area hands back.
 #ifndef QUARVEL_JAM_AREA_RESULT_H_
 #define QUARVEL_JAM_AREA_RESULT_H_

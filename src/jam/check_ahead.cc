@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jam/check_ahead.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The checks of a run's areas made ahead of their turn on helper threads,
 // while the run reports the earlier ones.
 //

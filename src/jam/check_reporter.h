@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whoever listens to the check of an area. The check knows nothing of
 // screens, logs or reports: it hands each finding over as it is made, and
 // lets the listener look at its counters while the scan runs (leveldb's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jam/deep_check.h"
 
 #include <algorithm>

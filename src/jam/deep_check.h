@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The deep check of one area (--deep): what the standard checks cannot see.
 // Beside the standard tests of each header it looks at the header's text
 // range, its subfield chain, its revision and its CRCs; after the scan it

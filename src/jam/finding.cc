@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jam/finding.h"
 
 #include "util/format.h"

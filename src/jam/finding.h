@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the area check found, as data: a stable code, how it counts, where in
 // the base it is, the numbers involved and the lines of text that show it.
 // Every presenter (screen, log, plain lines, the report) works from this.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the header chain of a .JHR goes on after a break. Some writers leave
 // bytes between two headers: hpt (smapi) writes a header that got shorter
 // back in place and leaves the tail of the old one behind it. A walk that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jam/header_stream.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message headers of one .JHR file, in file order, each with its offset.
 // The file is read in chunks. The standard check skips the subfields without
 // reading them, inside a chunk by moving on and beyond it by reading the

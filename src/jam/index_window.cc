@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jam/index_window.h"
 
 #include <cstring>

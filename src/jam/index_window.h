@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The .JDX records asked for by the area check, served from a window of up to
 // 500 consecutive records read in one piece. A window starts at the index
 // number that caused the refill. A window belongs to the check of one area.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The CRC-32 that JAM keeps of names and MSGIDs: polynomial EDB88320h, start
 // value FFFFFFFFh, no final inversion, over the text with the letters A-Z
 // (those alone) lowered. It is the bitwise complement of the common CRC-32

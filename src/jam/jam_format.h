@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JAM message base as stored on disk. An area is three files sharing one
 // base path: ".JHR" (a 1024-byte fixed header, then one 76-byte header per
 // message, each followed by SubfieldLen bytes of subfields), ".JDX" (one

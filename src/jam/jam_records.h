@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JAM records as read: raw bytes of their exact size, with fields
 // decoded at fixed offsets on demand.
 #ifndef QUARVEL_JAM_JAM_RECORDS_H_

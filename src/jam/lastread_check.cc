@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jam/lastread_check.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test of an area's lastread file (.JLR, one 16-byte record per user):
 // part of the deep check.
 #ifndef QUARVEL_JAM_LASTREAD_CHECK_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where earlier active headers with a given message number stand: a hash
 // from number to the positions (in scan order) that carry it, so that the
 // duplicate search costs the same for the millionth header as for the first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jam/recorded_check.h"
 
 namespace quarvel {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The events of one area's check, kept to be told again: a check made ahead
 // of its turn on a helper thread reports to a RecordedCheck, and when the
 // area's turn comes the run replays it to its own listeners, who then see the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a header's ReplyTo names the message it answers. A reply keeps the
 // CRC of its REPLY kludge (REPLYcrc), the message it answers the CRC of its
 // MSGID (MSGIDcrc): ReplyTo holds when some header with that number has a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check of an area that stands: made while no writer that locks as JAM
 // asks can write, and made again when a writer that does not lock changed
 // the files under it. Nothing of a check is told before it stands, so a run

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jam/subfield_chain.h"
 
 #include <algorithm>

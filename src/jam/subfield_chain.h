@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The subfields of one message header, taken apart as their bytes arrive:
 // whether they form a whole chain that ends exactly at SubfieldLen, and the
 // JAM CRC-32 of the first recipient, MSGID and REPLYID subfield. The bytes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jam_writer/jam_base_builder.h"
 
 #include <algorithm>

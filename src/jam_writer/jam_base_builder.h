@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A writer of JAM bases for tests, examples and benchmarks: every field at its
 // offset, any field overridable, and small helpers to damage the bytes.
 // The checker itself never writes a message base; this lives beside the tests.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's command-line arguments as UTF-8.
 #ifndef QUARVEL_PLATFORM_ARGUMENTS_H_
 #define QUARVEL_PLATFORM_ARGUMENTS_H_

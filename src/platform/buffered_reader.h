@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file read from front to back through a buffer of its own, in pieces of a
 // fixed size: for the configuration files that are plain runs of records.
 #ifndef QUARVEL_PLATFORM_BUFFERED_READER_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The calendar clock in whole seconds and its local broken-down time, and a
 // steady clock in milliseconds for pacing the screen.
 #ifndef QUARVEL_PLATFORM_CLOCK_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How many CPUs the process may run on. std::thread::hardware_concurrency
 // counts the machine's CPUs; a process started with taskset (or a Windows
 // affinity mask) may use fewer, and helper threads beyond those only take

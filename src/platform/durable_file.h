@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files that a fix (--fix) changes, written so that what it says is written
 // is on the disk: opened for writing, written at offsets, cut to a length,
 // synced to the disk with the directory that names them. Everywhere else the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files as the checker sees them: read-only opens of regular files, reads,
 // absolute seeks and lengths, plus the one file it writes, the log.
 //

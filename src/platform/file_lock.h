@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JAM's lock: byte 0 of an area's .JHR. A writer locks it exclusively while
 // it changes the area; a reader that wants a consistent picture waits until
 // no writer holds it. These are advisory byte-range locks on POSIX (fcntl)

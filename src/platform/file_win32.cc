@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files through the Win32 API: UTF-16 names, sharing that lets a tosser go
 // on writing while a base is read, and the log kept from other writers by
 // its sharing mode. Handles are not inherited by child processes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interruptions of a run: SIGINT, SIGTERM and SIGHUP on POSIX; Ctrl+C,
 // Ctrl+Break and the console being closed on Windows. The handler only
 // notes the interruption; the run looks at the note between areas and every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Facts about the host system that configuration files may ask for.
 #ifndef QUARVEL_PLATFORM_SYSTEM_H_
 #define QUARVEL_PLATFORM_SYSTEM_H_

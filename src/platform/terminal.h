@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal on standard output: whether there is one and whether it can
 // show the full screen, its size, raw writes to it, drawing a frame of cells
 // on a console that takes cells, and leaving it usable when the process is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows console. A frame is written into the console's buffer of
 // cells at the top-left corner of its window with WriteConsoleOutputW, so
 // the console shows exactly the cells and attributes of the frame; the

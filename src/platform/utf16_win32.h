@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text between the program's UTF-8 and the UTF-16 of the Windows API.
 #ifndef QUARVEL_PLATFORM_UTF16_WIN32_H_
 #define QUARVEL_PLATFORM_UTF16_WIN32_H_

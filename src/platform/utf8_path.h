@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paths for std::filesystem from the program's own texts. Names are UTF-8
 // throughout the program; a path made from a plain string would be read in
 // the system's own code page on Windows, and one turned back with string()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "present/labels.h"
 
 namespace quarvel {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The labels of a run's counters, shared by both layouts: the full screen
 // writes them beside its value fields, line mode before the closing totals.
 // One text each, so the two can never drift apart.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "present/line_printer.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line mode: each message one plain line on a line sink, and a finished
 // run closes with the six totals. Quiet (for cron, which mails any output):
 // at the end of the run, what was not checked, always: the lines about the

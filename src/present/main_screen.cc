@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "present/main_screen.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one full-screen layout of a run: title window and banner flag, the
 // Totals window, the This-area window and the scrolling message window, and
 // where every value field stands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The log: every message of a run appended, time-stamped, to "QUARVEL.LOG"
 // in the current directory, framed by a Begin and an End line.
 #ifndef QUARVEL_PRESENT_MESSAGE_LOG_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One way of showing a run: the full screen, the log, plain lines, the JSON
 // report. The driver hands every presenter the same events in the same order;
 // each keeps to its own output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "present/report_writer.h"
 
 #include <nlohmann/json.hpp>

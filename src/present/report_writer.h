@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON report of a run (--report=FILE): what was checked, every finding
 // as data and how the run ended, for scripts and monitoring. The file is
 // written at the end of the run (after a fatal stop too) into a temporary

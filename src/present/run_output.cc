@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "present/run_output.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presenters of a run side by side: every event goes to each of them in
 // the order they were added. It is what the area check and the area readers
 // report to.

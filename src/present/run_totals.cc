@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "present/run_totals.h"
 
 namespace quarvel {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The six run-wide counters. They start at 0 and are never reset; the driver
 // owns them, adds every finished area's counts and counts the areas.
 #ifndef QUARVEL_PRESENT_RUN_TOTALS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "present/screen_presenter.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main screen as a presenter: every message scrolls into the message
 // window, the This-area fields follow the scan, the Totals fields follow the
 // finished areas, and frames go to the display when one is due (full-screen

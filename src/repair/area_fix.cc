@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "repair/area_fix.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fix of one JAM area (--fix), from the lock to the new files in place.
 //
 // 1. JAM's lock on byte 0 of .JHR is taken exclusively, waiting as a JAM

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "repair/area_mender.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mending of one JAM area: from the files as they are, the new .JHR,
 // .JDX and (where it changes) .JLR of the same base, and every change made,
 // each as a finding. It writes nothing of its own accord and prints nothing:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the mended bytes of a file go: a file being written beside the
 // original, or memory in a test.
 #ifndef QUARVEL_REPAIR_BYTE_SINK_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "repair/file_sink.h"
 
 #include "platform/durable_file.h"

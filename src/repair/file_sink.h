@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A ByteSink that writes a new file from its start through a buffer of its
 // own: the mended .JHR is written in pieces of a megabyte, not one header
 // at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "repair/fix_journal.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The journal of a fix: a small text file beside the base, written and
 // synced before the first old file is overwritten and removed after the
 // last new one is in place. It names each new file (written, synced and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "repair/header_recovery.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walk over a .JHR that is about to be mended: every message header that
 // can be read, with as much of its subfields as forms whole subfields, and
 // the places where the header chain broke and where it was picked up again.

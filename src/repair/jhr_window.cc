@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "repair/jhr_window.h"
 
 #include <algorithm>

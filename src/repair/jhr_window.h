@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Positioned reads of a .JHR that is about to be mended, through one buffer:
 // the walk over the headers asks for the bytes at rising offsets, now and
 // then a little back (a candidate header tried and given up), so a buffer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "repair/mend_proof.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The proof that a mended .JHR holds what the mending meant it to: every
 // header the walk found, at its new offset, with the bytes of the old one
 // (its fixed part apart from the fields the mending sets, and its whole

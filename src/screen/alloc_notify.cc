@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/alloc_notify.h"
 
 #include <new>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The notice for an exhausted heap. A block that cannot be had throws
 // std::bad_alloc (a container does so, and so does Screen::Save); the top of
 // the run catches it, shows this notice and ends with exit code 254: a null

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The four box outlines of code page 437: single lines, double lines, and the
 // two mixed sets. Each is six characters, always in the same order.
 #ifndef QUARVEL_SCREEN_BOX_STYLE_H_

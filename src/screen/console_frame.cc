@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/console_frame.h"
 
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The full screen for a console that takes cells: the band of rows that
 // changed since the last frame, as console cells. The pure step of drawing
 // on such a console, so that a test can compare what would be drawn.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the screen goes: either the full screen, a Screen mirrored to the
 // terminal frame by frame, or nowhere (line mode, where messages are plain
 // lines through a LineSink, and tests). A frame goes to the terminal the way

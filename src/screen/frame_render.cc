@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presenter's pure step. The terminal is driven with a handful of
 // sequences every ANSI terminal knows: cursor position (CSI r;c H), select
 // graphic rendition (CSI ... m), erase display (CSI 2 J) and cursor

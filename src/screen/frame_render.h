@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turning cells into terminal bytes: the pure step of the full screen, so a
 // test can compare the bytes of a frame.
 #ifndef QUARVEL_SCREEN_FRAME_RENDER_H_

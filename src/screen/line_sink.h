@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where plain lines go: line mode's messages and closing totals, and the
 // notice of an exhausted heap there. A presenter that prints is handed a
 // sink, so a test can collect what it would print.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A rectangle of screen cells. Every call on the screen counts the same way:
 // rows before columns, both from 0 at the top-left cell.
 #ifndef QUARVEL_SCREEN_RECT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text screen: an array of rows x columns 16-bit cells standing where
 // the PC's video buffer stood, and the cursor. A cell is attribute * 256 +
 // character, the character a code page 437 glyph and the attribute the PC

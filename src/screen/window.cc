@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/window.h"
 
 #include "screen/box_style.h"

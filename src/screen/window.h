@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A window: a rectangle of the screen with a box outline, an inside that may
 // be filled, and (when it saves what it covers) a copy of the cells under
 // it, so that closing it puts them back. Windows know nothing of each other;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The areas of one run, in the order their source lists them. Each has a tag
 // (shown on the screen and in the log), a base path (the message base files'
 // common path without extension) and the format of the base.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three configuration files that can list the areas of a run, tried in
 // this order when no base path is given. Each reader appends the JAM areas of
 // its file to `list` in file order and tells its progress to `reporter`.

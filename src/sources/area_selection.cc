@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/area_selection.h"
 
 #include <algorithm>

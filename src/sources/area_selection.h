@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which areas of a run are checked, by tag: the --area patterns. A pattern
 // has '*' for any run of characters and '?' for one, and matches ASCII
 // letters in either case; one that starts with '!' leaves the areas it

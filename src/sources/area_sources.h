@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The area lists of the software sysops run today, each named on the command
 // line: Husky's fidoconfig, CrashMail II's prefs, JamNNTPd's groups, a walk
 // of a directory tree, and base paths given as arguments. Each reader appends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Base paths given as arguments: `quarvel BASE1 BASE2 ...`.
 //
 // Each argument is one area, in order. Shell completion gives a file's name

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The area lists of a reader and of two BBSes that keep their areas as JAM
 // bases: GoldED+'s golded.cfg, MBSE's (and FTNd's) mareas.data, and
 // ViSiON/3's message_areas.json. Each reader appends the areas its source

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --crashmail-prefs[=FILE]: the configuration of the CrashMail II tosser
 // (default: $CMCONFIGFILE, else crashmail.prefs in the current directory,
 // else /etc/ftn/crashmail.prefs), read as CrashMail reads it.

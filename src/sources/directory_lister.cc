@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/directory_lister.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The entries of one directory, as the directory scan sees them. The scan is
 // handed a lister so that a test can give it directories that fail; the one
 // a run uses lists through std::filesystem, which every platform has.

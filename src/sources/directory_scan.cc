@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --scan=DIR: every JAM and Squish base in a directory tree.
 //
 // Rules of the walk:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the JAM areas of FastEcho's "fastecho.cfg".
 #include <cstdint>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "fastecho.cfg", the configuration of the FastEcho echomail tosser: a
 // 4644-byte main block, an extension block, the node records and then the
 // area records. Only the fields that lead to the JAM areas are used. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --fidoconfig[=FILE]: Husky's fidoconfig, the configuration of hpt,
 // hptutil, GoldED+ and the other Husky programs (default: $FIDOCONFIG, else
 // /etc/fido/config, else /usr/local/etc/fido/config), read as fidoconfig

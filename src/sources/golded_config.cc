@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --golded[=FILE]: the configuration of the GoldED+ mail reader, read as
 // GoldED+ reads it, as far as its areas go.
 //

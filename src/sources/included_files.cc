@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/included_files.h"
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The files a configuration with includes has read, each known by the file
 // it is rather than by how a line names it, so that a file included a second
 // time (through a link, "." and "..", or another spelling) is seen and not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --jamnntpd-groups[=FILE]: the groups file of the JamNNTPd news server
 // (default /etc/jamnntpd.groups), read as JamNNTPd reads it.
 //

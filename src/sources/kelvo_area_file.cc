@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the JAM areas of Kelvo's "areafile.kv".
 #include <cstdint>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "areafile.kv", the area file of the Kelvo echomail tosser: a 6-byte header,
 // then area records of equal length (the stride) from the first-record
 // offset on. Only the first 244 bytes of a record are ever read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --mbse[=FILE]: the message areas of MBSE BBS or FTNd.
 //
 // The header's sizes are the reader's map: the first record starts at

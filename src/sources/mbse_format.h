@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "mareas.data", the message areas of MBSE BBS and of its fork FTNd: a
 // header of four 32-bit numbers, then one record per area of the header's
 // record size, each followed by the header's system size of linked systems.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One base listed twice: two entries of a run's areas whose files are the
 // same (through a link, another spelling of the path, or two sources naming
 // it), found by the identity of the main file (.JHR of a JAM base, .SQD of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Areas a source lists that the run does not check because they are not JAM:
 // counted per message-base type, so that each source can say how many it
 // passed over. A type that comes to be checked leaves this list.

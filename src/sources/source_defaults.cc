@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The file a source option without =FILE reads.
 #include "sources/area_sources.h"
 #include "platform/file.h"

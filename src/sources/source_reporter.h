@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whoever listens to a reader of an area source: the reader says what it is
 // reading, what it could not understand and which areas it passed over; it
 // never shows anything itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text configuration files of today's tossers and readers (fidoconfig,
 // CrashMail's prefs, JamNNTPd's groups): read whole through the platform's
 // read-only opens, then taken line by line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --vision3[=DIR]: the message areas of the ViSiON/3 BBS whose root is DIR
 // (default: the current directory), read from DIR/configs/message_areas.json
 // as ViSiON/3's message manager reads it.

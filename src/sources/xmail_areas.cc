@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the JAM areas of xMail's "areas.xm".
 #include <cstdint>
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // "areas.xm", the area file of the xMail mail program: a plain sequence of
 // 400-byte area records with no header. Its texts are length-prefixed: one
 // length byte, then that many bytes, with no terminator relied on.

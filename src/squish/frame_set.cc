@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "squish/frame_set.h"
 
 #include <algorithm>

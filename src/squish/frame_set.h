@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frames a walk of the chains has passed, by offset: a hash table of
 // its own (open addressing over 32-bit offsets), since a base may hold a
 // million frames and a node-based set would take five times the memory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "squish/sqd_reader.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes of .SQD as the walks of its chains ask for them: a block of the
 // file is kept, with the file offset of its first byte, and a request that
 // falls outside it reads the block anew from the request's offset. So a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "squish/squish_check.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check of one Squish area: the base header of .SQD, the message chain
 // from begin_frame and the free chain from free_frame, frame by frame, then
 // the index in .SQI against the message chain and the lastread UMSGIDs of

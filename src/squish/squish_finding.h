@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The findings of the Squish check, with the text each one is shown with.
 // A finding's offset is the frame's offset in .SQD; its msgNum is the
 // message number (the position in the message chain, or the index record's

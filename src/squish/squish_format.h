@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Squish message base as stored on disk. An area is ".SQD", the data
 // file (a base header, then frames linked into two chains: the messages and
 // the free frames), ".SQI", the index (one 12-byte record per message, in

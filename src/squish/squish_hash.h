@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The hash that a Squish index record keeps of its message's recipient, so
 // that a reader finds the mail to one name without reading the frames.
 #ifndef QUARVEL_SQUISH_SQUISH_HASH_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "squish_writer/squish_base_builder.h"
 
 #include <algorithm>

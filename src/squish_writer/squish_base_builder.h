@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A writer of Squish bases for tests, fuzz seeds and benchmarks: every
 // field at its offset, the chains linked and the index filled as a sound
 // writer leaves them, so that a test can then damage exactly the bytes its

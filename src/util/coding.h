@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Little-endian numbers as every FidoNet file stores them. Decoded from bytes
 // with shifts, never by casting a struct, so the result does not depend on
 // the host's byte order, padding or alignment.

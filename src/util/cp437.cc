@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437 as the PC's text mode shows it: the pictures for the control
 // codes 01h to 1Fh and 7Fh, ASCII from 20h to 7Eh, and the accented letters,
 // box-drawing pieces and symbols from 80h to FFh. Code 00h and FFh (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437, the PC's character set, as UTF-8 and as UTF-16.
 #ifndef QUARVEL_UTIL_CP437_H_
 #define QUARVEL_UTIL_CP437_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "util/fatal_stop.h"
 
 #include "util/format.h"

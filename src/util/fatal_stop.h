@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fatal stops of a run, each as the status that carries its kind and the
 // message the screen, the lines, the log and the report show for it. Every
 // such message is made here, so that one stop reads the same wherever it is

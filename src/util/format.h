@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // printf-style formatting of a message with arguments into a string of its
 // own length: a message is never cut.
 #ifndef QUARVEL_UTIL_FORMAT_H_

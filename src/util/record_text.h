@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts inside the fixed-size records of the DOS configuration files.
 #ifndef QUARVEL_UTIL_RECORD_TEXT_H_
 #define QUARVEL_UTIL_RECORD_TEXT_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The outcome of an operation that can meet a fatal stop: ok, or the kind of
 // the stop and the message shown for it. Callers branch on the kind, never
 // on the words. Only the top of the program turns a fatal status into an

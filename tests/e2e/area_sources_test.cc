@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program with the sources of areas named on the command line:
 // several base paths, --scan, --fidoconfig, --crashmail-prefs and
 // --jamnntpd-groups, alone and together, run in a temporary directory in

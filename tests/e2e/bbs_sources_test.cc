@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program with the area lists of GoldED+, MBSE and ViSiON/3, run in
 // a temporary directory in line mode: what it prints and logs, its exit code
 // and the sources its report names.

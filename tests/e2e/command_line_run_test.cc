@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program's command line at work: each option with its value after
 // "=" and as the next argument, the short options, where the log goes, and
 // which areas --area selects.

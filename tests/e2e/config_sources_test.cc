@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program, run without an argument in a directory that holds
 // configuration files and the JAM bases they name.
 #include <gtest/gtest.h>

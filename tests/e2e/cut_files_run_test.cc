@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program on files cut short at many lengths: a real header file,
 // a real index file and each configuration file. Every run ends within its
 // time limit with one of the program's own exit codes.

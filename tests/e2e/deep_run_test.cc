@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program with --deep on real files: the sample bases that real
 // message-base software wrote, the example areas, the report and the help.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built program on a copy of the example areas in examples/ and
 // compares every line it prints with what the area check must find there.
 #include <gtest/gtest.h>

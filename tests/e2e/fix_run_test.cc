@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program's --fix on damaged bases in a temporary directory: the
 // byte-built faults, the example areas and the real bases Husky's tools
 // damaged. Each mended base checks clean with --deep, keeps every intact

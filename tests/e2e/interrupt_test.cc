@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program interrupted in the middle of a run with a report: it
 // ends as a finished run does, with "Interrupted by signal N" the last line
 // before the log's End line, no report and no temporary file beside where it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program beside writers: one that holds JAM's lock on byte 0 of
 // .JHR while it writes (another process: this test binary run again), one
 // that writes without locking, and a base whose writer left bytes between

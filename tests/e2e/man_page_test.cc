@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The manual page man/quarvel.1 against the built program: groff renders it
 // without a single warning, it has the sections a reader looks for, it
 // describes exactly the options that `quarvel --help` lists, and it names

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What is installed and what the package says: `cmake --install` puts the
 // program, the man page, the README and the report's schema where a system
 // looks for them, and the Debian package's description names every source

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A quiet run (for cron, which mails whatever a job prints) is never silent
 // about what it did not check: areas that could not be opened, lines of a
 // source it could not understand and the areas a source lists that are not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON report (--report) and quiet runs (--quiet) of the built program:
 // the report of a run holds what the same run shows in line mode, every
 // report the tests write passes the schema, and quiet runs print only what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program on files it must only read: the same findings when the
 // bases and their directory are read-only, not a byte or a time stamp of a
 // base or a configuration file changed, and no base or configuration file

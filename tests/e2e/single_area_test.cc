@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program run on real files in a temporary directory: what it
 // prints in line mode, what it logs, and its exit code.
 #include <gtest/gtest.h>

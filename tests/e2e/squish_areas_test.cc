@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program on Squish areas: the real bases Husky's tools wrote
 // (hpt's clean ones, and the damage hptutil, sqpack and hptsqfix left, as
 // each sample's README.md describes its bytes), a fidoconfig whose areas are

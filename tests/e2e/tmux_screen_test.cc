@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program on a real terminal: it runs inside a detached tmux
 // session of a fixed size, and the screen tmux holds afterwards is read back
 // as text, as text with colours, and with the cursor position. Skipped when

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built program on JAM bases that a real tosser wrote: CrashMail's
 // crashwrite puts messages into packets, crashmail tosses them into JAM echo
 // areas, and crashmaint marks old messages deleted. Each base is also decoded

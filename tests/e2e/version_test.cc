@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The version is set once, in the build; the program, its manual page and
 // the Debian package's newest changelog entry must all name it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Windows build against this one. quarvel.exe, run through Wine, must
 // print the same bytes, log the same bytes (time stamps and run times
 // aside) and end with the same exit code as this build's program, on every

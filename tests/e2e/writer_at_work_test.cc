@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A tosser at work while the checker runs: another writer appends headers
 // and index records to a large area, or cuts its header file short, during
 // the check. The run must end by itself, with a verdict (0 or 1), without a

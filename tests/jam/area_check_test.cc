@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jam/area_check.h"
 
 #include <gtest/gtest.h>

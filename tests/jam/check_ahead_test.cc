@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Areas checked ahead on helper threads and replayed in their turn must tell
 // whoever listens exactly what a check made in its turn tells: every event,
 // every finding, the counters at each, and the same result. The areas are

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The deep check (--deep) on JAM bases built byte by byte, one finding and
 // its edge per case. Each case runs three times: without the deep check,
 // with it and no helper threads, and with it as the CPUs allow; the deep

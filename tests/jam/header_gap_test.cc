@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes left between two headers, as hpt leaves the tail of a header it
 // rewrote shorter: the standard check stops at them as it always has; the
 // deep check looks past them, names the gap and checks the headers after it.

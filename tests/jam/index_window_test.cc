@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jam/index_window.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An area's check asks whether the run is interrupted every few dozen
 // headers (Squish: frames), and ends with the interruption's status when it
 // is, in the standard and the deep check alike; the standing check does not

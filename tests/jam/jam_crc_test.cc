@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jam/jam_crc.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jam/msgnum_index.h"
 
 #include <gtest/gtest.h>

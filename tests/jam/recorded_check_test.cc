@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A check recorded and then replayed must tell its listener what the check
 // told a listener of its own: every event in order, every finding whole, and
 // the counters as they stood at each event, not as they stood at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "jam/standing_check.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real message bases cut one byte at a time, from their full length down to
 // nothing, and checked in-process after every cut: each check must finish
 // (or stop the way a fatal stop does), and never find more headers than the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UserCRC as writers keep it, or do not: the deep check on bases built byte
 // by byte, each index record's UserCRC worked out here from the recipient's
 // bytes with the tests' own bit-by-bit CRC.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records read through the platform's buffer: records that straddle the
 // buffer's end, a short last piece, an empty file, and nothing after the end.
 #include "platform/buffered_reader.h"

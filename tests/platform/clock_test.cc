@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The local broken-down time agrees with the seconds and the zone offset it
 // reports, and the steady clock moves forward with real time.
 #include "platform/clock.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file written beside another and then put in its place in one step, as a
 // report is written: the new name is fresh and in the same directory, the
 // replacement is whole, a directory in the target's place is refused, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names between UTF-8 and the UTF-16 of the Windows API, and the long form
 // that lifts the 260-character limit. Windows only.
 #include "platform/utf16_win32.h"

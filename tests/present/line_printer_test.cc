@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line mode and quiet mode on a sink that keeps every line: what each prints
 // as a run goes, and what quiet mode holds back until the run's end.
 #include "present/line_printer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The main screen compared cell by cell, character and attribute, with a
 // picture of it: right after DrawMainScreen, after value fields have been
 // written over one another, with 50 rows, and on a wider screen.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "present/message_log.h"
 #include "util/format.h"
 

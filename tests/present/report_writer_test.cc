@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The JSON report as the report writer makes it from the events of a run:
 // written whole at the end, beside its place first and then put there in one
 // step; every area with its findings as data; the fatal stop; texts that are

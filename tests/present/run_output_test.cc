@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presenters of a run side by side: each event reaches every presenter in
 // the order they were added; a finding reaches them as data before its lines
 // are shown; Progress only reaches those that follow it; an area reader's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen presenter: every message scrolls the message window, and the
 // This-area fields follow an area's check as a run shows them.
 #include "present/screen_presenter.h"

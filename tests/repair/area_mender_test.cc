@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The mending of JAM areas built byte by byte, one kind of damage per case.
 // Every case is held to the three promises of a fix: the mended base passes
 // the standard and the deep check without an error, every intact message of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a console that takes cells is given: the band of changed rows, each
 // cell's glyph in UTF-16 with its attribute as it is.
 #include "screen/console_frame.h"

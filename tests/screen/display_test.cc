@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frame pacing: a full-screen frame comes due by the steady clock, about a
 // thirtieth of a second after the display started (or after the last frame);
 // in line mode and with no display, never.

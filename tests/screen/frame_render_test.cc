@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bytes of a frame: UTF-8 glyphs of code page 437, PC attributes as ANSI
 // colours, only changed cells after the first frame, and the closing reset
 // and cursor placement. Also the presenter writing frames to a pipe.

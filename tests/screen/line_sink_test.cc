@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard output as a line sink: what reaches the file descriptor. The
 // writer is this test binary again, run with kLineSinkChild set.
 #include "screen/line_sink.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cell array writers: PutText, Clear, ScrollUp, SetCursor.
 #include "screen/screen.h"
 #include "support/screen_cells.h"

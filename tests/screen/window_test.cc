@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows and boxes, checked cell by cell: outlines of every style, the fill,
 // texts inside a window, save and restore, and rectangles that do not fit.
 #include "screen/window.h"

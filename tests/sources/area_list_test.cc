@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/area_list.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Base paths given as arguments, with and without an extension, and the
 // default files of the source options.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each configuration file cut one byte at a time, from its full length down
 // to nothing, and read in-process after every cut: the reader must return
 // (or stop the run the one way its format allows), and a shorter file never

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CrashMail II's prefs file: small files written in the test, and the
 // example prefs that Debian's crashmail package ships.
 #include <gtest/gtest.h>

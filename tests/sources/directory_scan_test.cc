@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --scan=DIR over real trees written in the test, and over a lister that
 // fails for chosen directories (a directory the process may not read cannot
 // be made for a test that runs as root; the end-to-end test runs the program

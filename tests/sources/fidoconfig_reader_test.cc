@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Husky's fidoconfig read from small config trees written in the test's
 // directory, which is the current directory while the reader runs (relative
 // includes are taken from there). The main file is "config" unless a case

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GoldED+'s golded.cfg read from small config trees written in the test's
 // directory, which is the current directory while the reader runs. The main
 // file is "golded.cfg"; every case lists the areas taken and every message.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // JamNNTPd's groups file: small files written in the test, and the groups
 // file that Debian's jamnntpd package installs.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // MBSE's mareas.data read from files built byte by byte: which areas are
 // taken, how the header's sizes steer the reading, which headers are no area
 // file of MBSE's, and every file cut one byte at a time.

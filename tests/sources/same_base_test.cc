@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/same_base.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sources/skipped_areas.h"
 
 #include <gtest/gtest.h>

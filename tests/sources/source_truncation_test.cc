@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Each text source cut one byte at a time, from its full length down to
 // nothing, and read in-process after every cut: the reader returns without
 // a fatal stop, and the areas of a shorter file are always the first areas of

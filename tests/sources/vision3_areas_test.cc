@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ViSiON/3's configs/message_areas.json read from files written in a test's
 // directory, the BBS root: the areas taken with their resolved base paths,
 // every message, and the file cut one byte at a time.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Squish check on bases built byte by byte: a sound base, then one
 // fault at a time, each case with the findings it must give (codes in
 // order, with their severity) and the counts of the area.

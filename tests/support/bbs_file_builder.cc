@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/bbs_file_builder.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writers of the area files of the BBSes QUARVEL reads: MBSE's (and FTNd's)
 // binary "mareas.data", every field at the offset the BBS's compiler gives
 // it. Pure byte building, for the tests and the fuzz seeds alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/check_fixture.h"
 
 #include "jam/check_ahead.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fixture for tests that run parts of the checker in-process, reporting
 // to a collecting reporter instead of the run's screen and log: every
 // shown message and every finding collected, an area's fatal stop (the

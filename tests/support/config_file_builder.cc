@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/config_file_builder.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writers of the three configuration files that list areas ("areafile.kv",
 // "fastecho.cfg", "areas.xm"), every field at its offset. Pure byte
 // building: the tests, the example generator and the benchmark corpus use

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/damaged_bases.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bases with one kind of damage each, built byte by byte: the cases the
 // tests of the fix hold to its promises, in the engine and end to end.
 #ifndef QUARVEL_TESTS_SUPPORT_DAMAGED_BASES_H_

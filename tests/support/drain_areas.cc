@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/drain_areas.h"
 
 namespace quarvel::testing {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a reader of a configuration file appended to an area list, taken out
 // of the list so that a test can compare it. Test-only: it needs the
 // program's own area list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/event_trace.h"
 
 namespace quarvel::testing {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A listener of an area's check that writes every event down as a line with
 // the counters it sees at that moment, read through the progress handed to
 // ScanStarted as a presenter reads them. Two checks told the same events

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/example_files.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The example areas of examples/ as a test takes them: the files that are
 // examples (the areas' .JHR, .JDX, .JDT and .JLR, the configuration files
 // areafile.kv, fastecho.cfg and areas.xm), never what a run in examples/ may

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/file_snapshot.h"
 
 #include <algorithm>

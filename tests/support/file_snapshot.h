@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a test needs to show that a run left files alone: a snapshot of a
 // file's bytes and times to compare before and after, and copies and lists
 // of the files in a directory.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/find_program.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs on the machine that tests use as peers or helpers.
 #ifndef QUARVEL_TESTS_SUPPORT_FIND_PROGRAM_H_
 #define QUARVEL_TESTS_SUPPORT_FIND_PROGRAM_H_

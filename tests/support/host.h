@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tests need of the system they run on, beyond the program's own
 // platform layer: which system it is, the test binary's own path, an
 // entry's status as the system keeps it, FIFOs, and files held open the way

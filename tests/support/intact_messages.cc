@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/intact_messages.h"
 
 #include <map>

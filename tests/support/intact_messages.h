@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An independent reader of the messages a mending must keep, for the tests
 // of the fix: it knows nothing of how the mender walks a .JHR.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/missing_tool.h"
 
 #include <cstdlib>

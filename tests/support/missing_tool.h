@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Tests that use a tool of the machine (groff, tmux, strace, Python's
 // jsonschema, the peers crashmail and jamnntpd, Wine) skip with their reason
 // when it is missing: a developer's machine need not have them all. CI

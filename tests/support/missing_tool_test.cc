@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A test that needs a missing tool skips on a developer's machine and fails
 // under CI=true. The test binary runs itself on one such test, the man page
 // rendering, with a PATH on which groff cannot be found.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/reader_calls.h"
 
 #include "sources/area_readers.h"

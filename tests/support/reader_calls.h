@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The configuration readers called as tests call them: with a file name
 // alone, returning -1 when the file cannot be opened and 0 otherwise, the
 // messages they show going to the messages a fixture collects (see

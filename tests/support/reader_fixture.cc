@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/reader_fixture.h"
 
 #include "support/drain_areas.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fixture for the tests of one configuration-file reader: every message
 // the reader shows collected, a fatal stop thrown as FatalStopped, a private
 // directory for the file, and the area list the reader appends to, emptied

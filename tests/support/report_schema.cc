@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/report_schema.h"
 
 #include "support/find_program.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Checks reports written by the program against the JSON Schema in
 // docs/report.schema.json with a real validator (Python's jsonschema).
 #ifndef QUARVEL_TESTS_SUPPORT_REPORT_SCHEMA_H_

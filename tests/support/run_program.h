@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built quarvel (or any program) as a child process in a given
 // directory, with a hard time limit, and collects what it printed.
 #ifndef QUARVEL_TESTS_SUPPORT_RUN_PROGRAM_H_

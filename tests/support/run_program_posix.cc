@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RunProgram on POSIX: fork and exec, pipes read with poll, the child's
 // process group killed at the time limit.
 #include <fcntl.h>

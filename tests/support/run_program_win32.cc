@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // RunProgram on Windows: CreateProcessW with pipes for the standard output
 // and error and NUL for the input, the child in a job object that is
 // terminated, with everything the child started, at the time limit. The

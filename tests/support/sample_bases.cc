@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "support/sample_bases.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real JAM sample bases, written by other message-base software, that
 // some tests run on. They live outside the repository: in the directory
 // given by the environment variable QUARVEL_SAMPLES_DIR when it is set and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading and marking the cells of a Screen in tests.
 #ifndef QUARVEL_TESTS_SUPPORT_SCREEN_CELLS_H_
 #define QUARVEL_TESTS_SUPPORT_SCREEN_CELLS_H_

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tests of the text area sources share: a reporter that keeps every
 // message a reader shows, text files written into a test's directory (their
 // directories made on the way), and the current directory moved for the

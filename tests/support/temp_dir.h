@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private directory for a test's files: made fresh under the system's
 // temporary directory (or under a given parent) and removed with everything
 // in it when the object goes, read-only parts included, so that a test may

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The message bases the end-to-end safety tests run on: the example areas,
 // small bases built byte by byte with one fault each, and the real sample
 // bases when they are there. Each is a set of files that a test copies where

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """Validates QUARVEL reports against docs/report.schema.json.
 
 Usage: validate_report.py SCHEMA REPORT...

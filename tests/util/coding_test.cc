@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Little-endian decoding: the first byte is the lowest, every byte counts
 // whole (no sign spreads from a byte of 80h or more), and the bytes may lie
 // at any address.

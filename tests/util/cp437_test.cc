@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437 against Unicode's own mapping of it (with the PC's pictures
 // for the control codes 01h to 1Fh and 7Fh): each glyph as UTF-8 and as
 // UTF-16 must be the character the PC shows for the code. 00h and FFh (the

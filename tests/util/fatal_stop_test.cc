@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fatal stops: each carries its kind, for a caller to branch on, and
 // the exact message every presenter shows for it.
 #include "util/fatal_stop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // FormatMessage makes a message of any length, never cut, from a printf
 // format: the findings' texts name paths of thousands of characters.
 #include "util/format.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A text inside a fixed-size record ends at its first zero byte, or with the
 // record when it has none: a full-length name in a DOS configuration record
 // has no room for its zero, and the bytes after the record are not its.
