@@ -73,6 +73,7 @@ TEST_F(CommandLineRunTest, EveryValueOptionTakesItsValueInBothForms) {
       {"--area", "!msg/two", 0, ""},
       {"--scan", "msg", 1, ""},
       {"--wait", "0", 1, ""},
+      {"--format", "jam", 1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
