@@ -6,6 +6,7 @@
 #include "jam/jam_records.h"
 #include "platform/file.h"
 #include "platform/file_lock.h"
+#include "util/fatal_stop.h"
 
 namespace quarvel {
 
@@ -64,6 +65,24 @@ AreaResult RecordNotice(const std::string& basePath, const Finding& notice, Chec
   return result;
 }
 
+// The area a writer held locked, passed over with its notice; or, when the
+// wait for the lock ended because the run was interrupted, the
+// interruption, with no word about the writer.
+AreaResult PassOverBusy(const std::string& basePath, const CheckOptions& options,
+                        const platform::LockOutcome& outcome, CheckReporter& record) {
+  if (options.interruption != nullptr) {
+    if (int signal = options.interruption()) {
+      AreaResult result;
+      result.jhrName = basePath + ".JHR";
+      result.jdxName = basePath + ".JDX";
+      result.jdtName = basePath + ".JDT";
+      result.status = fatal_stops::Interrupted(signal);
+      return result;
+    }
+  }
+  return RecordNotice(basePath, findings::AreaBusy(AreaName(basePath, options), outcome.holderPid), record);
+}
+
 // Opens .JHR and takes JAM's lock on it for reading, as `options` says to
 // wait. Returns false with the lock's outcome when a writer still holds it.
 bool OpenLocked(const std::string& basePath, const CheckOptions& options, platform::FileHandle* jhr,
@@ -87,7 +106,7 @@ AreaResult StandingCheck(const std::string& basePath, const CheckOptions& option
     platform::FileLock lock;
     platform::LockOutcome outcome;
     if (!OpenLocked(basePath, options, &jhr, &lock, &outcome)) {
-      return RecordNotice(basePath, findings::AreaBusy(AreaName(basePath, options), outcome.holderPid), record);
+      return PassOverBusy(basePath, options, outcome, record);
     }
     if (jhr == platform::kNoFile) return CheckArea(basePath, options, record, scratch);
 
@@ -120,7 +139,7 @@ AreaResult CheckAreaInTurn(const std::string& basePath, const CheckOptions& opti
   platform::FileLock lock;
   platform::LockOutcome outcome;
   if (!OpenLocked(basePath, options, &jhr, &lock, &outcome)) {
-    return RecordNotice(basePath, findings::AreaBusy(AreaName(basePath, options), outcome.holderPid), reporter);
+    return PassOverBusy(basePath, options, outcome, reporter);
   }
   if (jhr == platform::kNoFile) return CheckArea(basePath, options, reporter, scratch);
   result = CheckArea(basePath, jhr, options, reporter, scratch);

@@ -85,6 +85,8 @@ TEST_F(InterruptTest, ASignalEndsTheRunWithoutAReportOrTemporaryFile) {
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back(), line);
     EXPECT_EQ(std::find(shown.begin(), shown.end(), "Now working on: last"), shown.end());
+    // The wait for the writer ended with the interruption: no word of it.
+    EXPECT_EQ(shown[shown.size() - 2], "Now working on: busy");
     EXPECT_EQ(std::find_if(shown.begin(), shown.end(),
                            [](const std::string& l) { return l.rfind("Headers scanned", 0) == 0; }),
               shown.end());  // an interrupted run has no totals

@@ -370,5 +370,69 @@ TEST_F(TmuxScreenTest, WineConsoleShowsTheSameScreen) {
   }
 }
 
+// Ctrl+C typed at the terminal while the full screen waits for an area a
+// writer holds locked: the run ends with "Interrupted by signal 2" in the
+// message window and in the log before the End line, exit code 130, and the
+// cursor visible again. This build's screen, and the Windows build's console
+// through Wine where QUARVEL_WINE_EXE names it (Wine turns the terminal's
+// SIGINT into the console's Ctrl+C event).
+TEST_F(TmuxScreenTest, CtrlCEndsTheRunAndLeavesTheTerminalUsable) {
+  std::vector<std::pair<std::string, std::string>> programs = {{"native", ShellQuote(QUARVEL_BINARY)}};
+  const char* exe = std::getenv("QUARVEL_WINE_EXE");
+  if (exe != nullptr && *exe != '\0') {
+    int status = 0;
+    std::string wine = RightTrimmed(Capture("command -v wine", &status));
+    if (!wine.empty() && wine.back() == '\n') wine.pop_back();
+    if (status == 0 && !wine.empty()) programs.push_back({"wine", "env WINEDEBUG=-all " + ShellQuote(wine) + " " + ShellQuote(exe)});
+  }
+  for (const char* name : {"first", "busy"}) {
+    JamBaseBuilder builder;
+    builder.AddMessage(1).AddMessage(2);
+    ASSERT_TRUE(builder.WriteTo(dir_ + "/" + name));
+  }
+  testing::HeldFile writer(dir_ + "/busy.JHR", testing::Hold::kWritingLocked);
+  ASSERT_TRUE(writer.held());
+  for (const auto& [which, program] : programs) {
+    SCOPED_TRACE(which);
+    std::string rcFile = dir_ + "/rc";
+    std::remove(rcFile.c_str());
+    std::remove((dir_ + "/QUARVEL.LOG").c_str());
+    // The shell ignores the terminal's SIGINT, so that it lives to write the
+    // exit code; the program sets its own handler.
+    std::string inner = "trap '' INT; cd " + ShellQuote(dir_) + " && env -u NO_COLOR TERM=xterm-256color " + program +
+                        " --wait=60 first busy; echo $? > " + ShellQuote(rcFile) + "; exec sleep 60";
+    Tmux("new-session -d -x 80 -y 25 " + ShellQuote("sh -c " + ShellQuote(inner)));
+    // The screen shows no new frame while the lock is waited for: the log
+    // tells when the run has come to busy.
+    bool waiting = false;
+    for (int attempt = 0; attempt < 400 && !waiting; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      waiting = testing::ReadFileText(dir_ + "/QUARVEL.LOG").find("Now working on: busy") != std::string::npos;
+    }
+    ASSERT_TRUE(waiting) << Tmux("capture-pane -p");
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Tmux("send-keys C-c");
+    int code = -1;
+    for (int attempt = 0; attempt < 400 && code < 0; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      FILE* file = std::fopen(rcFile.c_str(), "r");
+      if (file == nullptr) continue;
+      if (std::fscanf(file, "%d", &code) != 1) code = -1;
+      std::fclose(file);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(code, 130);
+    std::string screen = Tmux("capture-pane -p");
+    EXPECT_NE(screen.find("Interrupted by signal 2"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("is being written"), std::string::npos) << screen;
+    EXPECT_EQ(testing::Lines(Tmux("display -p '#{cursor_flag}'")).at(0), "1") << "the cursor is hidden";
+    std::vector<std::string> logged = testing::LogTexts(testing::ReadFileText(dir_ + "/QUARVEL.LOG"));
+    ASSERT_GE(logged.size(), 2u);
+    EXPECT_EQ(logged[logged.size() - 2], "Interrupted by signal 2");
+    EXPECT_EQ(logged.back(), "End, QUARVEL");
+    Tmux("kill-server");
+  }
+}
+
 }  // namespace
 }  // namespace quarvel
