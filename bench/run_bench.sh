@@ -399,8 +399,10 @@ if [ $# -ge 3 ]; then
   awk -v s1="${sq_seconds[$1]}" -v s2="${sq_seconds[$2]}" -v s3="${sq_seconds[$3]}" -v f="$1" -v m="$2" -v l="$3" 'BEGIN {
     a = (s2 - s1) * 1e9 / (m - f); b = (s3 - s2) * 1e9 / (l - m)
     d = (a > 0) ? (b - a) / a : 0
-    printf "  marginal ns/frame, %s..%s vs %s..%s, within 25%%:  %+.0f%%  %s\n", m, l, f, m, d * 100,
-           (a > 0 && d <= 0.25 && d >= -0.25) ? "met" : "MISSED" }'
+    # Linear: a frame of the large area costs no more than one of the
+    # middle one (less is start-up and cache effects, not a fault).
+    printf "  marginal ns/frame, %s..%s vs %s..%s, at most 25%% more:  %+.0f%%  %s\n", m, l, f, m, d * 100,
+           (a > 0 && d <= 0.25) ? "met" : "MISSED" }'
 fi
 if [ -n "${sq_rss[1000000]:-}" ]; then
   awk -v k="${sq_rss[1000000]}" 'BEGIN {
