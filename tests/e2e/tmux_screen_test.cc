@@ -137,7 +137,8 @@ class TmuxScreenTest : public ::testing::Test {
   }
 
   // Starts the program on `basePath` (relative to the temp dir) in a session
-  // of `columns` x `rows` and waits, at most about ten seconds, until it has
+  // of `columns` x `rows` and waits, at most about thirty seconds (a loaded
+  // machine can hold a new tmux server back for many seconds), until it has
   // ended and its last message is on the screen. Returns its exit code, or
   // -1 when it did not end in time. `program` is the shell words that start
   // the program (this build's, unless given).
@@ -148,7 +149,7 @@ class TmuxScreenTest : public ::testing::Test {
                         ShellQuote(basePath) + "; echo $? > " + ShellQuote(rcFile) + "; exec sleep 60";
     Tmux("new-session -d -x " + std::to_string(columns) + " -y " + std::to_string(rows) + " " +
          ShellQuote("sh -c " + ShellQuote(inner)));
-    for (int attempt = 0; attempt < 200; ++attempt) {
+    for (int attempt = 0; attempt < 600; ++attempt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       FILE* file = std::fopen(rcFile.c_str(), "r");
       if (file == nullptr) continue;
