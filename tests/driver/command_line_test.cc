@@ -97,6 +97,40 @@ TEST(CommandLineTest, HelpShowsEverySourceWithAnExample) {
   }
 }
 
+TEST(CommandLineTest, TheReaderAndBbsSourcesAreSourcesLikeTheOthers) {
+  // In order among the others; their values only after '=', so that what
+  // follows a bare one is a base path.
+  CommandLine line = Parse({"--golded", "area", "--mbse=/opt/mbse/etc/mareas.data", "--vision3", "/srv/bbs",
+                            "--vision3=/srv/bbs", "--golded=golded.cfg", "--mbse", "--fidoconfig"});
+  EXPECT_EQ(line.error, "");
+  const std::vector<SourceArgument> expected = {
+      {Kind::kGolded, std::nullopt},  Base("area"), {Kind::kMbse, "/opt/mbse/etc/mareas.data"},
+      {Kind::kVision3, std::nullopt}, Base("/srv/bbs"), {Kind::kVision3, "/srv/bbs"},
+      {Kind::kGolded, "golded.cfg"},  {Kind::kMbse, std::nullopt}, {Kind::kFidoconfig, std::nullopt},
+  };
+  EXPECT_EQ(line.sources, expected);
+  struct Case {
+    const char* arg;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"--golded=", "--golded needs a file name"},
+      {"--mbse=", "--mbse needs a file name"},
+      {"--vision3=", "--vision3 needs a directory"},
+      {"--vision", "unknown option: --vision"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    EXPECT_NE(Parse({"area", c.arg}).error.find(c.error), std::string::npos);
+  }
+  std::string usage = UsageText();
+  for (const char* text : {"--golded[=FILE]", "--mbse[=FILE]", "--vision3[=DIR]", "quarvel --golded=",
+                           "quarvel --mbse=", "quarvel --vision3=", "$GOLDED", "~/.golded", "$MBSE_ROOT",
+                           "$FTND_ROOT", "/opt/mbse/etc/mareas.data", "message_areas.json"}) {
+    EXPECT_NE(usage.find(text), std::string::npos) << text;
+  }
+}
+
 TEST(CommandLineTest, FormatSaysJamOrSquishForTheBasePaths) {
   struct Case {
     const char* arg;
