@@ -89,7 +89,7 @@ bool OpenLocked(const std::string& basePath, const CheckOptions& options, platfo
                 platform::FileLock* lock, platform::LockOutcome* outcome) {
   *jhr = platform::OpenForReading(basePath + ".JHR");
   if (*jhr == platform::kNoFile) return true;  // the check says it cannot open it
-  *outcome = lock->Lock(*jhr, platform::LockKind::kShared, options.waitSeconds);
+  *outcome = lock->Lock(*jhr, platform::LockKind::kShared, options.waitSeconds, options.interruption);
   if (outcome->state != platform::LockState::kBusy) return true;
   platform::CloseFile(*jhr);
   *jhr = platform::kNoFile;

@@ -64,9 +64,11 @@ class FileLock {
   LockOutcome TryLock(FileHandle file, LockKind kind);
 
   // Tries, and while another holds a conflicting lock tries again every
-  // kLockRetryMilliseconds until `waitSeconds` have passed (0: once only).
-  // The outcome of the last try; its holder is the last one seen.
-  LockOutcome Lock(FileHandle file, LockKind kind, unsigned waitSeconds);
+  // kLockRetryMilliseconds until `waitSeconds` have passed (0: once only)
+  // or `interrupted` returns a signal number (by default the run's own,
+  // platform/interrupt.h): an interrupted run does not wait on. The outcome
+  // of the last try; its holder is the last one seen.
+  LockOutcome Lock(FileHandle file, LockKind kind, unsigned waitSeconds, int (*interrupted)() = nullptr);
 
   // Gives the lock up; nothing when none is held.
   void Release();

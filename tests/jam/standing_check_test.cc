@@ -232,6 +232,20 @@ TEST_F(StandingCheckTest, LockedAreaIsCheckedWhenTheWriterLetsGoInTime) {
   EXPECT_EQ(result.counts.scanned, 6u);
 }
 
+// A run asked to stop while it waits for a writer's lock stops: no notice
+// of a busy area, the stop as the check's status.
+TEST_F(StandingCheckTest, InterruptionEndsTheWaitForALockedArea) {
+  HeldFile writer(base_ + ".JHR", Hold::kWritingLocked);
+  ASSERT_TRUE(writer.held());
+  options_.waitSeconds = 600;
+  options_.interruption = [] { return 15; };
+  ChangingRecord record;
+  AreaResult result = StandingCheck(base_, options_, record, nullptr);
+  EXPECT_EQ(result.status.code(), StatusCode::kInterrupted);
+  EXPECT_EQ(Told(record), std::vector<std::string>{});
+  EXPECT_EQ(record.checks, 0);  // no check begun
+}
+
 TEST_F(StandingCheckTest, MissingAreaSaysItCannotBeOpened) {
   ChangingRecord record;
   StandingCheck(dir_.File("missing"), options_, record, nullptr);
