@@ -184,11 +184,19 @@ bool HeaderRecovery::Walk(JhrWindow& jhr) {
       continue;
     }
     // The subfields break. The next header start is looked for from right
-    // after this fixed part: one within the bytes this header claims is
-    // taken, its subfields cut before it, since a message whose chain is
-    // whole is never given up for one whose chain is not.
-    std::uint64_t found = FindHeaderStart(jhr, at + kMessageHeaderSize);
+    // after this signature: one within the bytes this header claims is
+    // taken, its subfields cut before it (or, within its fixed part, in its
+    // place), since a message whose chain is whole is never given up for
+    // one whose chain is not.
+    std::uint64_t found = FindHeaderStart(jhr, at + 1);
     if (jhr.failed()) break;
+    if (found != 0 && found < at + kMessageHeaderSize) {
+      // A whole header overlaps this one's fixed part: this one is no
+      // message that can be kept beside it.
+      breaks_.push_back(ChainBreak{at, at, found});
+      at = found;
+      continue;
+    }
     if (found != 0 && found < keptEnd) {
       WalkSubfields(jhr, header, found, nullptr);
       keptEnd = at + kMessageHeaderSize + header.keptSubfields;
