@@ -122,14 +122,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::filesystem::exists(base + ext)) std::abort();  // nothing left behind
   }
   if (result.outcome != repair::FixOutcome::kFixed) {
-    // What the fix said, for the input left in fuzz/out.
-    for (const Finding& finding : fix.findings) {
-      if (finding.severity == Severity::kError) std::fprintf(stderr, "%s\n", finding.lines.front().c_str());
-    }
     // Given up: the base is as it was. The one reason a base may give, but
-    // for a fixed header that is none, is a fault of the fix itself.
+    // for a fixed header that is none, is a fault of the fix itself; what
+    // the fix said goes with the input left in fuzz/out.
     if (Read(base + ".JHR") != oldJhr || Read(base + ".JDX") != oldJdx || Read(base + ".JLR") != oldJlr) std::abort();
-    if (parts.jhrSize >= kFixedHeaderSize && IsJamSignature(parts.jhr)) std::abort();
+    if (parts.jhrSize >= kFixedHeaderSize && IsJamSignature(parts.jhr)) {
+      for (const Finding& finding : fix.findings) {
+        if (finding.severity == Severity::kError) std::fprintf(stderr, "%s\n", finding.lines.front().c_str());
+      }
+      std::abort();
+    }
     return 0;
   }
   // Clean after, every intact message kept, the old files in the backup.

@@ -55,7 +55,7 @@ bool AreaMender::Plan(const AreaFiles& files, std::string* reason) {
   }
   oldRecords_ = static_cast<std::uint32_t>(
       std::min<std::uint64_t>(static_cast<std::uint64_t>(jdxLength) / kIndexRecordSize, kMaxNumber));
-  if (!recovery_.Walk(*window_)) {
+  if (!recovery_.Walk(*window_, files.jdtSize)) {
     *reason = "reading the .JHR failed";
     return false;
   }

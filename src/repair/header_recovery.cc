@@ -45,9 +45,9 @@ bool HeaderRecovery::IsHeaderStart(JhrWindow& jhr, std::uint64_t offset) {
   return true;
 }
 
-std::uint64_t HeaderRecovery::FindHeaderStart(JhrWindow& jhr, std::uint64_t from) {
+std::uint64_t HeaderRecovery::FindHeaderStart(JhrWindow& jhr, std::uint64_t from, std::uint64_t before) {
   std::uint64_t at = from;
-  while (at + kMessageHeaderSize <= jhr.size()) {
+  while (at + kMessageHeaderSize <= jhr.size() && at < before) {
     std::size_t span = static_cast<std::size_t>(std::min<std::uint64_t>(kSearchBytes, jhr.size() - at));
     const std::uint8_t* p = jhr.Get(at, span);
     if (p == nullptr) return 0;
@@ -57,6 +57,7 @@ std::uint64_t HeaderRecovery::FindHeaderStart(JhrWindow& jhr, std::uint64_t from
       if (p[i] == 'J' && IsJamSignature(p + i)) hits.push_back(at + i);
     }
     for (std::uint64_t hit : hits) {
+      if (hit >= before) return 0;
       if (IsHeaderStart(jhr, hit)) return hit;
     }
     if (span < 4) break;
@@ -144,7 +145,7 @@ bool HeaderRecovery::ReadTexts(JhrWindow& jhr) {
   return true;
 }
 
-bool HeaderRecovery::Walk(JhrWindow& jhr) {
+bool HeaderRecovery::Walk(JhrWindow& jhr, std::uint64_t jdtSize) {
   headers_.clear();
   breaks_.clear();
   texts_.clear();
@@ -178,6 +179,29 @@ bool HeaderRecovery::Walk(JhrWindow& jhr) {
     if (jhr.failed()) break;
     std::uint64_t keptEnd = at + kMessageHeaderSize + header.keptSubfields;
     const std::uint64_t declaredEnd = at + kMessageHeaderSize + header.subfieldLen;
+    // A message that is not intact (its subfields not whole, or its text
+    // past the end of .JDT) never costs an intact one its place: a header
+    // start within its bytes is taken, and this one cut before it, or left
+    // out where it starts within this one's fixed part.
+    const bool textOutside =
+        !header.deleted() && static_cast<std::uint64_t>(header.txtOffset) + header.txtLen > jdtSize;
+    if (!header.chainWhole || textOutside) {
+      std::uint64_t inside = FindHeaderStart(jhr, at + 1, keptEnd);
+      if (jhr.failed()) break;
+      if (inside != 0 && inside < at + kMessageHeaderSize) {
+        breaks_.push_back(ChainBreak{at, at, inside});
+        at = inside;
+        continue;
+      }
+      if (inside != 0) {
+        WalkSubfields(jhr, header, inside, nullptr);
+        keptEnd = at + kMessageHeaderSize + header.keptSubfields;
+        headers_.push_back(header);
+        if (keptEnd != inside) breaks_.push_back(ChainBreak{inside, keptEnd, inside});
+        at = inside;
+        continue;
+      }
+    }
     if (header.chainWhole || header.stoppedAtHeader) {
       headers_.push_back(header);
       at = keptEnd;

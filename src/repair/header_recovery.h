@@ -65,9 +65,10 @@ struct ChainBreak {
 
 class HeaderRecovery {
  public:
-  // Walks the headers of `jhr` from offset 1024 on. Returns false when a
-  // read failed (window.failed()).
-  bool Walk(JhrWindow& jhr);
+  // Walks the headers of `jhr` from offset 1024 on; `jdtSize` tells which
+  // texts lie within .JDT. Returns false when a read failed
+  // (window.failed()).
+  bool Walk(JhrWindow& jhr, std::uint64_t jdtSize);
 
   const std::vector<RecoveredHeader>& headers() const { return headers_; }
   std::vector<RecoveredHeader>& headers() { return headers_; }
@@ -98,8 +99,8 @@ class HeaderRecovery {
   // part read) as far as they are whole and end by `limit`; fills the kept
   // length and the CRCs, and where `texts` is given the texts.
   void WalkSubfields(JhrWindow& jhr, RecoveredHeader& header, std::uint64_t limit, TextRefs* texts);
-  // The first header start at or after `from`, or 0.
-  static std::uint64_t FindHeaderStart(JhrWindow& jhr, std::uint64_t from);
+  // The first header start at or after `from` and before `before`, or 0.
+  static std::uint64_t FindHeaderStart(JhrWindow& jhr, std::uint64_t from, std::uint64_t before = UINT64_MAX);
 
   std::string_view Text(std::uint32_t at, std::uint32_t length) const {
     return at == kNoText ? std::string_view() : std::string_view(textBytes_).substr(at, length);
