@@ -29,7 +29,7 @@
 #include "jam/area_check.h"
 #include "jam/check_ahead.h"
 #include "jam/standing_check.h"
-#include "squish/squish_check.h"
+#include "squish/squish_standing_format.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/interrupt.h"
@@ -230,6 +230,11 @@ int ReportNotWritten(const std::string& path, const std::string& error) {
 // (which stops the run with its own "Out of memory!") leaves it as
 // std::bad_alloc, after the presenters have been taken down: a report that
 // was not finished leaves no file behind.
+// How the checks of an area in `entry`'s format stand while writers work.
+const StandingFormat& FormatOf(const AreaEntry& entry) {
+  return entry.format == AreaFormat::kSquish ? SquishStandingFormat() : JamStandingFormat();
+}
+
 // The name of a fix run's backup folder: its start time in local time,
 // such as 20261225-134500 (no colons, which Windows does not allow).
 std::string RunFolderName(std::int64_t startTime) {
@@ -287,7 +292,6 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
   options.interruption = platform::InterruptSignal;
   AreaList areas;
   CheckScratch scratch;
-  SquishScratch squishScratch;
   Status status = BuildAreaList(commandLine, areas, output);
   if (status.ok()) {
     for (const SameBase& same : RemoveSameBases(areas)) output.Show(SameBaseMessage(same));
@@ -311,23 +315,20 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
   // In a fix run the areas with errors that were not mended.
   std::uint32_t areasNotMended = 0;
   // The deep check is bound by the CPU, not by reading: helpers check the
-  // next JAM areas while this thread reports the current one. The Squish
-  // areas are this thread's, in their turn.
+  // next areas, of either format, while this thread reports the current one.
   std::optional<CheckAhead> ahead;
-  if (status.ok() && options.deep) {
+  if (status.ok() && options.deep && areas.size() > 1) {
     std::vector<std::string> basePaths;
     std::vector<std::string> tags;
+    std::vector<const StandingFormat*> formats;
     for (const AreaEntry& entry : areas) {
-      if (entry.format != AreaFormat::kJam) continue;
       basePaths.push_back(entry.path);
       tags.push_back(entry.tag);
+      formats.push_back(&FormatOf(entry));
     }
-    // One area is checked on this thread alone.
-    if (basePaths.size() > 1) {
-      ahead.emplace(std::move(basePaths), options, DefaultAheadHelpers(), CheckAheadLimits(), std::move(tags));
-    }
+    ahead.emplace(std::move(basePaths), options, DefaultAheadHelpers(), CheckAheadLimits(), std::move(tags),
+                  CheckAhead::Checker(), std::move(formats));
   }
-  std::size_t jamAreas = 0;  // the JAM areas taken so far: CheckAhead's index
   for (std::size_t index = 0; status.ok() && index < areas.size(); ++index) {
     if (int signal = platform::InterruptSignal()) {
       status = fatal_stops::Interrupted(signal);
@@ -336,14 +337,10 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
     const AreaEntry& entry = areas[index];
     output.AreaStarted(entry, FormatMessage("Now working on: %s", entry.tag.c_str()));
     AreaResult result;
-    if (entry.format == AreaFormat::kSquish) {
+    if (!ahead || ahead->Take(index, output, scratch, &result) != CheckAhead::Turn::kReplayed) {
       CheckOptions areaOptions = options;
       areaOptions.areaName = entry.tag;
-      result = CheckSquishArea(entry.path, areaOptions, output, &squishScratch);
-    } else if (!ahead || ahead->Take(jamAreas++, output, scratch, &result) != CheckAhead::Turn::kReplayed) {
-      CheckOptions areaOptions = options;
-      areaOptions.areaName = entry.tag;
-      result = CheckAreaInTurn(entry.path, areaOptions, output, &scratch);
+      result = CheckAreaInTurn(FormatOf(entry), entry.path, areaOptions, output, &scratch);
     }
     status = result.status;
     if (status.ok()) {

@@ -41,11 +41,15 @@ std::size_t CheckScratch::HeldBytes() const {
   const Buffers& b = *buffers_;
   const DeepCheck::Memory& d = b.deep;
   return Held(b.chunk) + Held(b.indexBlock) + Held(b.offsets) + b.numbers.HeldBytes() + Held(d.offsets) +
-         Held(d.msgNums) + Held(d.recipientCrcs) + Held(d.kinds) + Held(d.recordsSeen) + Held(d.indexBlock);
+         Held(d.msgNums) + Held(d.recipientCrcs) + Held(d.kinds) + Held(d.recordsSeen) + Held(d.indexBlock) +
+         (part_ ? part_->HeldBytes() : 0);
 }
 
 // Empty tables take nothing from the heap: giving back never fails.
-void CheckScratch::Release() { *buffers_ = Buffers(); }
+void CheckScratch::Release() {
+  *buffers_ = Buffers();
+  part_.reset();
+}
 
 std::size_t EstimatedCheckBytes(long long jhrBytes, bool deep) {
   // The chunk, the index window's block, the deep check's block of index

@@ -53,13 +53,23 @@ class CheckScratch {
   struct Buffers;
   Buffers& buffers() { return *buffers_; }
 
-  // The bytes its tables and buffers hold now.
+  // The memory of another format's checks, kept beside this one's so that
+  // one scratch serves a thread's areas of every format.
+  class Part {
+   public:
+    virtual ~Part() = default;
+    virtual std::size_t HeldBytes() const = 0;
+  };
+  std::unique_ptr<Part>& part() { return part_; }
+
+  // The bytes its tables and buffers hold now, its part's among them.
   std::size_t HeldBytes() const;
   // Gives all of it back to the heap: the next check starts small again.
   void Release();
 
  private:
   std::unique_ptr<Buffers> buffers_;
+  std::unique_ptr<Part> part_;
 };
 
 // Checks the area whose files are basePath + ".JHR", ".JDX" and ".JDT" (and

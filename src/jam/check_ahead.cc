@@ -25,6 +25,11 @@ constexpr std::size_t kKeptScratchBytes = 8u << 20;
 
 }  // namespace
 
+const StandingFormat& CheckAhead::FormatOf(std::size_t index) const {
+  if (index < formats_.size() && formats_[index] != nullptr) return *formats_[index];
+  return JamStandingFormat();
+}
+
 int DefaultAheadHelpers() { return std::min(platform::UsableCpuCount() - 1, kMaxHelpers); }
 
 struct CheckAhead::Slot {
@@ -50,21 +55,22 @@ struct CheckAhead::Helper {
 };
 
 CheckAhead::CheckAhead(std::vector<std::string> basePaths, const CheckOptions& options, int helpers,
-                       const CheckAheadLimits& limits, std::vector<std::string> names, Checker checker)
+                       const CheckAheadLimits& limits, std::vector<std::string> names, Checker checker,
+                       std::vector<const StandingFormat*> formats)
     : basePaths_(std::move(basePaths)),
       names_(std::move(names)),
+      formats_(std::move(formats)),
       options_(options),
       limits_(limits),
       checker_(std::move(checker)) {
-  if (!checker_) checker_ = StandingCheck;
   const std::size_t count = helpers > 0 ? static_cast<std::size_t>(helpers) : 0;
   // Two areas a thread: one being checked, one waiting for its turn.
   window_ = 2 * (count + 1);
   if (count == 0 || basePaths_.empty()) return;
   slots_.reserve(basePaths_.size());
-  for (const std::string& basePath : basePaths_) {
-    long long jhrBytes = platform::FileSizeByName(basePath + ".JHR");
-    slots_.push_back(std::make_unique<Slot>(limits_.recordBytes, EstimatedCheckBytes(jhrBytes, options_.deep)));
+  for (std::size_t index = 0; index < basePaths_.size(); ++index) {
+    std::size_t tableCost = FormatOf(index).EstimatedBytes(basePaths_[index], options_);
+    slots_.push_back(std::make_unique<Slot>(limits_.recordBytes, tableCost));
   }
   helpers_.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {
@@ -136,7 +142,8 @@ void CheckAhead::CheckInto(std::size_t index, CheckScratch& scratch) {
   try {
     CheckOptions options = options_;
     if (index < names_.size()) options.areaName = names_[index];
-    slot.result = checker_(basePaths_[index], options, slot.record, &scratch);
+    slot.result = checker_ ? checker_(basePaths_[index], options, slot.record, &scratch)
+                           : StandingCheck(FormatOf(index), basePaths_[index], options, slot.record, &scratch);
     // A fatal stop, or findings given up, are met again in the area's turn.
     if (slot.result.status.ok() && !slot.record.overflowed()) state = Slot::State::kRecorded;
   } catch (...) {

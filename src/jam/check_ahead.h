@@ -37,6 +37,7 @@
 #include "jam/area_result.h"
 #include "jam/check_reporter.h"
 #include "jam/recorded_check.h"
+#include "jam/standing_check.h"
 
 namespace quarvel {
 
@@ -58,18 +59,19 @@ struct CheckAheadLimits {
 
 class CheckAhead {
  public:
-  // How an area is checked ahead: StandingCheck, or in tests a check that
-  // does what the test needs of it.
+  // How an area is checked ahead: StandingCheck in the area's format, or in
+  // tests a check that does what the test needs of it.
   using Checker = std::function<AreaResult(const std::string& basePath, const CheckOptions& options,
                                            RecordedCheck& record, CheckScratch* scratch)>;
 
   // `basePaths` are the run's areas in order, `names` what their notices
-  // call them (the tags; missing ones: the base paths). `helpers` threads
-  // are started (0: none, and every area is the caller's). Their checks run
-  // with `options`.
+  // call them (the tags; missing ones: the base paths), `formats` their
+  // formats (missing ones: JAM), which also say what each check may take.
+  // `helpers` threads are started (0: none, and every area is the
+  // caller's). Their checks run with `options`.
   CheckAhead(std::vector<std::string> basePaths, const CheckOptions& options, int helpers,
              const CheckAheadLimits& limits = CheckAheadLimits(), std::vector<std::string> names = {},
-             Checker checker = Checker());
+             Checker checker = Checker(), std::vector<const StandingFormat*> formats = {});
   // The helpers finish the area in hand and are joined.
   ~CheckAhead();
   CheckAhead(const CheckAhead&) = delete;
@@ -112,9 +114,11 @@ class CheckAhead {
   void CheckInto(std::size_t index, CheckScratch& scratch);
   void GiveBackLocked(std::size_t bytes);
   void HelperLoop(CheckScratch& scratch);
+  const StandingFormat& FormatOf(std::size_t index) const;
 
   std::vector<std::string> basePaths_;
   std::vector<std::string> names_;
+  std::vector<const StandingFormat*> formats_;
   CheckOptions options_;
   CheckAheadLimits limits_;
   Checker checker_;

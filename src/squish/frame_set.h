@@ -27,6 +27,11 @@ class FrameSet {
 
   std::size_t size() const { return count_; }
 
+  // The bytes its slots take.
+  std::size_t HeldBytes() const {
+    return (keys_.capacity() + values_.capacity()) * sizeof(std::uint32_t);
+  }
+
  private:
   std::size_t Slot(std::uint32_t offset) const;
   void Grow();

@@ -46,6 +46,65 @@ SquishScratch::~SquishScratch() = default;
 
 namespace {
 
+template <class T>
+std::size_t Held(const std::vector<T>& table) {
+  return table.capacity() * sizeof(T);
+}
+
+}  // namespace
+
+std::size_t SquishScratch::HeldBytes() const {
+  const Buffers& b = *buffers_;
+  return Held(b.block) + Held(b.indexBlock) + Held(b.chain) + b.frames.HeldBytes() + b.freeFrames.HeldBytes() +
+         Held(b.deep) + Held(b.covered);
+}
+
+SquishScratch& SquishScratchOf(CheckScratch& scratch) {
+  auto* part = dynamic_cast<SquishScratch*>(scratch.part().get());
+  if (part == nullptr) {
+    auto made = std::make_unique<SquishScratch>();
+    part = made.get();
+    scratch.part() = std::move(made);
+  }
+  return *part;
+}
+
+std::size_t EstimatedSquishCheckBytes(long long sqdBytes, bool deep, std::uint32_t messageLimit) {
+  // The block of .SQD, the block of index records, the piece the deep check
+  // searches uncovered bytes with, what the two frame sets start with, and
+  // room for the rest.
+  constexpr std::size_t kBuffers = 256u << 10;
+  // A vector at its peak while it grows holds its old elements beside twice
+  // as many new ones: three times what it uses. A frame set is at most half
+  // full and holds its old slots beside the new ones while it doubles: six
+  // 8-byte slots a frame.
+  constexpr std::uint64_t kGrown = 3;
+  constexpr std::uint64_t kSetPerFrame = 6 * 8;
+  // A frame of the message chain: its offset in chain order (4) and in the
+  // frame set; with the deep check what is kept of it (sizeof(DeepFrame)),
+  // the bytes it covers (16) and its number in the lists of wrong hashes
+  // and UMSGIDs (4 each).
+  constexpr std::uint64_t kMessagePerFrame = kGrown * 4 + kSetPerFrame;
+  constexpr std::uint64_t kDeepMessagePerFrame = kGrown * (sizeof(DeepFrame) + 16 + 4 + 4);
+  // A frame of the free chain: the free frame set; with the deep check the
+  // bytes it covers.
+  constexpr std::uint64_t kFreePerFrame = kSetPerFrame;
+  constexpr std::uint64_t kDeepFreePerFrame = kGrown * 16;
+  static_assert(kMessagePerFrame >= kFreePerFrame && kDeepMessagePerFrame >= kDeepFreePerFrame,
+                "a message frame costs the most, so the bound counts as many as there may be");
+  const std::uint64_t frames =
+      sqdBytes >= static_cast<long long>(kFrameHeaderSize)
+          ? static_cast<std::uint64_t>(sqdBytes - static_cast<long long>(kFrameHeaderSize)) / 4 + 1
+          : 0;
+  const std::uint64_t messages = messageLimit == 0 ? frames : std::min<std::uint64_t>(frames, messageLimit);
+  const std::uint64_t perMessage = kMessagePerFrame + (deep ? kDeepMessagePerFrame : 0);
+  const std::uint64_t perFree = kFreePerFrame + (deep ? kDeepFreePerFrame : 0);
+  const std::uint64_t bytes = kBuffers + messages * perMessage + (frames - messages) * perFree;
+  return static_cast<std::size_t>(std::min<std::uint64_t>(bytes, SIZE_MAX));
+}
+
+namespace {
+
 // Index records read at once.
 constexpr std::size_t kIndexBlockRecords = 4096;
 
@@ -668,29 +727,37 @@ Status SquishScan::Run(const AreaResult& names, platform::FileHandle sqi, long l
   return status;
 }
 
-AreaResult CheckSquishFiles(const std::string& basePath, const CheckOptions& options, CheckReporter& reporter,
-                            SquishScratch& scratch, std::size_t blockSize, ScanProgress& progress) {
+// Checks the area with `sqd` open, or opens it and takes Squish's lock
+// itself when `sqd` is kNoFile.
+AreaResult CheckSquishFiles(const std::string& basePath, platform::FileHandle sqd, const CheckOptions& options,
+                            CheckReporter& reporter, SquishScratch& scratch, std::size_t blockSize,
+                            ScanProgress& progress) {
   AreaResult result;
   result.sqdName = basePath + ".SQD";
   result.sqiName = basePath + ".SQI";
   result.sqlName = basePath + ".SQL";
-  platform::FileHandle sqd = platform::OpenForReading(result.sqdName);
-  if (sqd == platform::kNoFile) {
-    reporter.Found(findings::CannotOpenHeaders(result.sqdName));
-    return result;
-  }
-  FileCloser closeSqd(sqd);
-  result.sqdName = platform::ResolveNameCase(result.sqdName);
-  // Squish's lock is byte 0 of .SQD, as JAM's is of .JHR: taken for reading
-  // while the area is checked, so that a writer that locks waits for the
-  // check; one that holds it past the wait leaves the area passed over.
+  std::optional<FileCloser> closeSqd;
   platform::FileLock lock;
-  platform::LockOutcome locked = lock.Lock(sqd, platform::LockKind::kShared, options.waitSeconds);
-  if (locked.state == platform::LockState::kBusy) {
-    reporter.Found(
-        findings::AreaBusy(options.areaName.empty() ? basePath : options.areaName, locked.holderPid));
-    return result;
+  if (sqd == platform::kNoFile) {
+    sqd = platform::OpenForReading(result.sqdName);
+    if (sqd == platform::kNoFile) {
+      reporter.Found(findings::CannotOpenHeaders(result.sqdName));
+      return result;
+    }
+    closeSqd.emplace(sqd);
+    // Squish's lock is byte 0 of .SQD, as JAM's is of .JHR: taken for
+    // reading while the area is checked, so that a writer that locks waits
+    // for the check; one that holds it past the wait leaves the area passed
+    // over.
+    platform::LockOutcome locked = lock.Lock(sqd, platform::LockKind::kShared, options.waitSeconds, options.interruption);
+    if (locked.state == platform::LockState::kBusy) {
+      result.sqdName = platform::ResolveNameCase(result.sqdName);
+      reporter.Found(
+          findings::AreaBusy(options.areaName.empty() ? basePath : options.areaName, locked.holderPid));
+      return result;
+    }
   }
+  result.sqdName = platform::ResolveNameCase(result.sqdName);
   platform::FileHandle sqi = platform::OpenForReading(result.sqiName);
   if (sqi == platform::kNoFile) {
     reporter.Found(findings::CannotOpenIndex(result.sqiName));
@@ -725,7 +792,20 @@ AreaResult CheckSquishArea(const std::string& basePath, const CheckOptions& opti
   if (scratch == nullptr) scratch = &own.emplace();
   ScanProgress progress;
   reporter.ScanStarted(progress);
-  AreaResult result = CheckSquishFiles(basePath, options, reporter, *scratch, blockSize, progress);
+  AreaResult result = CheckSquishFiles(basePath, platform::kNoFile, options, reporter, *scratch, blockSize, progress);
+  result.counts = AreaCounts{progress.scanned, progress.active, progress.deleted, progress.errors};
+  reporter.ScanEnded();
+  return result;
+}
+
+AreaResult CheckSquishArea(const std::string& basePath, platform::FileHandle sqd, const CheckOptions& options,
+                           CheckReporter& reporter, SquishScratch* scratch, std::size_t blockSize) {
+  if (sqd == platform::kNoFile) return CheckSquishArea(basePath, options, reporter, scratch, blockSize);
+  std::optional<SquishScratch> own;
+  if (scratch == nullptr) scratch = &own.emplace();
+  ScanProgress progress;
+  reporter.ScanStarted(progress);
+  AreaResult result = CheckSquishFiles(basePath, sqd, options, reporter, *scratch, blockSize, progress);
   result.counts = AreaCounts{progress.scanned, progress.active, progress.deleted, progress.errors};
   reporter.ScanEnded();
   return result;
