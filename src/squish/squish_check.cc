@@ -749,7 +749,8 @@ AreaResult CheckSquishFiles(const std::string& basePath, platform::FileHandle sq
     // reading while the area is checked, so that a writer that locks waits
     // for the check; one that holds it past the wait leaves the area passed
     // over.
-    platform::LockOutcome locked = lock.Lock(sqd, platform::LockKind::kShared, options.waitSeconds, options.interruption);
+    platform::LockOutcome locked =
+        lock.Lock(sqd, platform::LockKind::kShared, options.waitSeconds, options.interruption);
     if (locked.state == platform::LockState::kBusy) {
       result.sqdName = platform::ResolveNameCase(result.sqdName);
       reporter.Found(
