@@ -231,7 +231,8 @@ TEST_F(FixRunTest, BackupGoesWhereTheOptionSays) {
   ASSERT_TRUE(fs::is_directory(dir_.File("old")));
   const fs::path run = fs::directory_iterator(dir_.File("old"))->path();
   EXPECT_EQ(ReadBytes((run / "area.JHR").string()), oldJhr);
-  EXPECT_TRUE(HasLineStarting(fix.out, run.string())) << fix.out;
+  // Named as the run names it: the folder given, then the run's own.
+  EXPECT_TRUE(HasLineStarting(fix.out, dir_.File("old") + "/" + run.filename().string())) << fix.out;
 }
 
 TEST_F(FixRunTest, FixOptionsOnlyGoWithFix) {
