@@ -32,6 +32,15 @@ std::uint32_t JamCrc32(const std::uint8_t* data, std::size_t size);
 // up the constants of the lowering once.
 void JamCrc32OfThree(const std::uint8_t* const data[3], const std::size_t sizes[3], std::uint32_t crcs[3]);
 
+// The two ways the CRC is taken, each from `crc` on, so that tests can hold
+// both to the definition whichever the CPU uses: by tables (on any CPU) and
+// by carry-less multiplication (x86-64 with PCLMULQDQ; false, `out` left
+// as it is, where the CPU or the build has none).
+namespace jam_crc_detail {
+std::uint32_t ByTables(std::uint32_t crc, const std::uint8_t* data, std::size_t size);
+bool ByCarrylessMultiply(std::uint32_t crc, const std::uint8_t* data, std::size_t size, std::uint32_t* out);
+}  // namespace jam_crc_detail
+
 }  // namespace quarvel
 
 #endif  // QUARVEL_JAM_JAM_CRC_H_

@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 #include "jam_writer/jam_base_builder.h"
 
@@ -93,6 +94,40 @@ TEST(JamCrcTest, ThreeInOneCallAreEachTheirOwnTextsCrc) {
     JamCrc32OfThree(data, sizes, crcs);
     for (int i = 0; i < 3; ++i) {
       EXPECT_EQ(crcs[i], testing::JamCrc32(texts[i])) << "text " << i << " of " << sizes[i] << " bytes";
+    }
+  }
+}
+
+// Both ways of taking the CRC, whichever this CPU uses for the others, at
+// every length up to past several words and every alignment, whole and in
+// two pieces, in a buffer that ends with the text (so that a read past it
+// is caught under the address sanitizer).
+TEST(JamCrcTest, TablesAndCarrylessMultiplyAtEveryLengthAndAlignment) {
+  const std::string alphabet = std::string("AZaz@[`{QqMm09 ._\x00\x7F\x80\xC4\xE4\xFF", 23);
+  std::mt19937 random(14);
+  std::uint32_t unused = 0;
+  const bool clmul = jam_crc_detail::ByCarrylessMultiply(0xFFFFFFFFu, nullptr, 0, &unused);
+  for (std::size_t size = 0; size <= 70; ++size) {
+    for (std::size_t align = 0; align < 16; ++align) {
+      std::vector<std::uint8_t> buffer(align + size);
+      for (std::uint8_t& byte : buffer) byte = static_cast<std::uint8_t>(alphabet[random() % alphabet.size()]);
+      const std::uint8_t* text = buffer.data() + align;
+      const std::uint32_t expected = testing::JamCrc32(std::string(text, text + size));
+      const std::size_t split = size == 0 ? 0 : random() % (size + 1);
+      SCOPED_TRACE(::testing::Message() << size << " bytes at " << align << ", split at " << split);
+      EXPECT_EQ(jam_crc_detail::ByTables(0xFFFFFFFFu, text, size), expected);
+      EXPECT_EQ(jam_crc_detail::ByTables(jam_crc_detail::ByTables(0xFFFFFFFFu, text, split), text + split,
+                                         size - split),
+                expected);
+      if (!clmul) continue;
+      std::uint32_t whole = 0;
+      std::uint32_t first = 0;
+      std::uint32_t pieces = 0;
+      ASSERT_TRUE(jam_crc_detail::ByCarrylessMultiply(0xFFFFFFFFu, text, size, &whole));
+      ASSERT_TRUE(jam_crc_detail::ByCarrylessMultiply(0xFFFFFFFFu, text, split, &first));
+      ASSERT_TRUE(jam_crc_detail::ByCarrylessMultiply(first, text + split, size - split, &pieces));
+      EXPECT_EQ(whole, expected);
+      EXPECT_EQ(pieces, expected);
     }
   }
 }
