@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "repair/area_fix.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <vector>
 
 #include "jam/area_check.h"
@@ -37,10 +39,15 @@ enum Step {
 };
 
 // A test that stops the fix at `step` (kStopAtStepVariable) gets the
-// process ended here as a crash would end it.
+// process ended here as a crash would end it; one that pauses it there
+// (kPauseAtStepVariable) gets two seconds with the lock held.
 void StopHereForTest(Step step) {
   static const char* stopAt = std::getenv(kStopAtStepVariable);
+  static const char* pauseAt = std::getenv(kPauseAtStepVariable);
   if (stopAt != nullptr && std::atoi(stopAt) == static_cast<int>(step)) platform::EndProcessAbruptly();
+  if (pauseAt != nullptr && std::atoi(pauseAt) == static_cast<int>(step)) {
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+  }
 }
 
 class Closer {

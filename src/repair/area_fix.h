@@ -74,6 +74,9 @@ bool FinishInterruptedFix(const std::string& basePath, const FixOptions& options
 // The environment variable that stops a fix at one of its steps, as a
 // crash would, for the tests of the journal: its value is the step's number.
 constexpr char kStopAtStepVariable[] = "QUARVEL_TEST_FIX_STOP_AT";
+// The same for a pause of two seconds at the step, the lock held, for the
+// tests of a writer waiting for the fix.
+constexpr char kPauseAtStepVariable[] = "QUARVEL_TEST_FIX_PAUSE_AT";
 
 }  // namespace quarvel::repair
 

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -358,6 +360,32 @@ TEST_F(FixRunTest, FixWaitsForAWritersLock) {
   ProgramResult fix = Run({"--fix", "--wait=0", dir_.File("area")});
   EXPECT_EQ(fix.exitCode, 0) << fix.out;
   EXPECT_TRUE(HasLineStarting(fix.out, "Fixed: ActiveMsgs set to 3, was 5.")) << fix.out;
+}
+
+// A writer that locks as JAM asks cannot take the lock while a fix holds
+// it (here paused with its journal written), and takes it once the fix is
+// done.
+TEST_F(FixRunTest, WriterWaitsForTheFixsLock) {
+  JamBaseBuilder builder;
+  Letters(builder, 1, 3);
+  builder.ActiveMsgs(5);
+  ASSERT_TRUE(builder.WriteTo(dir_.File("area")));
+  ProgramResult fix;
+  std::thread run([&] { fix = Run({"--fix", dir_.File("area")}, {{"QUARVEL_TEST_FIX_PAUSE_AT", "4"}}); });
+  bool journalSeen = false;
+  for (int i = 0; i < 400 && !journalSeen; ++i) {
+    journalSeen = fs::exists(dir_.File("area.QFJ"));
+    if (!journalSeen) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(journalSeen);
+  if (journalSeen) {
+    HeldFile writer(dir_.File("area.JHR"), Hold::kWritingLocked);
+    EXPECT_FALSE(writer.held()) << "a writer got the lock while the fix held it";
+  }
+  run.join();
+  EXPECT_EQ(fix.exitCode, 0) << fix.out;
+  HeldFile writer(dir_.File("area.JHR"), Hold::kWritingLocked);
+  EXPECT_TRUE(writer.held());
 }
 
 }  // namespace
