@@ -218,6 +218,11 @@ Status BuildAreaList(const CommandLine& commandLine, AreaList& areas, RunOutput&
   return Status::Ok();
 }
 
+// How the checks of an area in `entry`'s format stand while writers work.
+const StandingFormat& FormatOf(const AreaEntry& entry) {
+  return entry.format == AreaFormat::kSquish ? SquishStandingFormat() : JamStandingFormat();
+}
+
 // Says on standard error that the report at `path` cannot be written, and
 // why; the run ends with the exit code of a fatal stop.
 int ReportNotWritten(const std::string& path, const std::string& error) {
@@ -230,11 +235,6 @@ int ReportNotWritten(const std::string& path, const std::string& error) {
 // (which stops the run with its own "Out of memory!") leaves it as
 // std::bad_alloc, after the presenters have been taken down: a report that
 // was not finished leaves no file behind.
-// How the checks of an area in `entry`'s format stand while writers work.
-const StandingFormat& FormatOf(const AreaEntry& entry) {
-  return entry.format == AreaFormat::kSquish ? SquishStandingFormat() : JamStandingFormat();
-}
-
 // The name of a fix run's backup folder: its start time in local time,
 // such as 20261225-134500 (no colons, which Windows does not allow).
 std::string RunFolderName(std::int64_t startTime) {
