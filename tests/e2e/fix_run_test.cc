@@ -161,6 +161,23 @@ TEST_F(FixRunTest, BasesHuskysToolsDamagedAreMended) {
   }
 }
 
+// What hptutil purge leaves (deleted headers with their index records
+// blanked, live replies still naming them) is consistent: --fix finds no
+// error and writes nothing.
+TEST_F(FixRunTest, PurgedHuskyBaseIsLeftAsItIs) {
+  QUARVEL_SKIP_WITHOUT_HUSKY_SAMPLES();
+  const std::string husky = HuskySamplesDir();
+  for (const char* ext : {".jhr", ".jdx", ".jdt", ".jlr"}) {
+    fs::copy_file(husky + "/hptutil-purge-hk.jam.talk/hk.jam.talk" + ext, dir_.File(std::string("talk") + ext));
+    fs::permissions(dir_.File(std::string("talk") + ext), fs::perms::owner_write, fs::perm_options::add);
+  }
+  const auto before = Snapshot(dir_.path());
+  ProgramResult fix = Run({"--fix", dir_.File("talk")});
+  EXPECT_EQ(fix.exitCode, 0) << fix.out;
+  EXPECT_TRUE(HasLineStarting(fix.out, "Areas fixed    : 0")) << fix.out;
+  EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
 TEST_F(FixRunTest, PackedHuskyBaseGetsItsReplyLinksFromTheKludges) {
   QUARVEL_SKIP_WITHOUT_HUSKY_SAMPLES();
   const std::string husky = HuskySamplesDir();
