@@ -149,10 +149,26 @@ bool AreaMender::Number(const AreaFiles& files, std::string* reason) {
   const std::uint64_t limit = std::max<std::uint64_t>(2 * static_cast<std::uint64_t>(found.size()) + 1000, oldRecords_);
   const std::uint64_t oldTop = oldRecords_ > 0 ? static_cast<std::uint64_t>(oldBase) + oldRecords_ - 1 : oldBase;
   std::vector<bool> renumber(found.size(), false);
+  // The index ends at the highest active number it keeps, not where the old
+  // one ended: a number below BaseMsgNum is garbage only when the index from
+  // it to that number would be too long. That top is the highest number at
+  // or above BaseMsgNum within reach, else the highest below it.
+  std::uint64_t top = 0;
+  bool topAbove = false;
+  for (const RecoveredHeader& header : found) {
+    const std::uint64_t n = header.msgNum;
+    if (header.deleted()) continue;
+    if (n >= oldBase && (n <= oldTop || n - oldBase + 1 <= limit)) {
+      top = topAbove ? std::max(top, n) : n;
+      topAbove = true;
+    } else if (n < oldBase && !topAbove) {
+      top = std::max(top, n);
+    }
+  }
   std::uint32_t base = oldBase;
   for (std::size_t i = 0; i < found.size(); ++i) {
     if (found[i].deleted() || found[i].msgNum >= oldBase) continue;
-    if (oldTop - found[i].msgNum + 1 > limit) {
+    if (top - found[i].msgNum + 1 > limit) {
       renumber[i] = true;
     } else {
       base = std::min(base, found[i].msgNum);

@@ -56,6 +56,16 @@ std::vector<DamageCase> DamageCases() {
        b.Add(low);
      },
      nullptr, {"lowered-base-msgnum", "fixed-index"}},
+    {"NumbersFarBelowABaseNearTheTopLowerIt",
+     [](JamBaseBuilder& b) {
+       b.BaseMsgNum(0xFFFFFF80u);
+       for (std::uint32_t n = 1; n <= 200; ++n) {
+         MessageSpec low = Letter(n);
+         low.indexed = false;
+         b.Add(low);
+       }
+     },
+     nullptr, {"lowered-base-msgnum", "fixed-index"}},
     {"GarbageNumberIsRenumbered",
      [](JamBaseBuilder& b) {
        Letters(b, 1, 4);

@@ -16,14 +16,24 @@ bool Signature(const Bytes& b, std::size_t at) {
   return at + 4 <= b.size() && b[at] == 'J' && b[at + 1] == 'A' && b[at + 2] == 'M' && b[at + 3] == 0;
 }
 
-// The header at `at` with its subfields, when its chain is whole.
-bool ReadWhole(const Bytes& jhr, std::size_t at, IntactMessage* out) {
+bool Revision1(const Bytes& b, std::size_t at) { return b[at + 4] == 1 && b[at + 5] == 0; }
+
+// The header at `at` with its subfields, when its chain is whole. With
+// `endAtHeader`, a header start (signature and revision 1, with room for its
+// fixed part) at a subfield boundary before SubfieldLen ends the subfields
+// there: a SubfieldLen that runs into the next header is cut to the whole
+// subfields before it, and the message is kept so, its SubfieldLen set to them.
+bool ReadWhole(const Bytes& jhr, std::size_t at, IntactMessage* out, bool endAtHeader = false) {
   if (at + 76 > jhr.size() || !Signature(jhr, at)) return false;
   std::uint64_t length = At32(jhr, at + 8);
   std::uint64_t first = at + 76;
   if (first + length > jhr.size()) return false;
   std::uint64_t p = first;
+  std::uint64_t end = first + length;
   while (p < first + length) {
+    if (endAtHeader && p + 76 <= jhr.size() && Signature(jhr, p) && Revision1(jhr, p) && end == first + length) {
+      end = p;
+    }
     if (first + length - p < 8) return false;
     std::uint64_t next = p + 8 + At32(jhr, static_cast<std::size_t>(p + 4));
     if (next > first + length) return false;
@@ -33,7 +43,9 @@ bool ReadWhole(const Bytes& jhr, std::size_t at, IntactMessage* out) {
   out->msgNum = At32(jhr, at + 48);
   out->deleted = (At32(jhr, at + 52) & 0x80000000u) != 0;
   out->fixed.assign(jhr.begin() + at, jhr.begin() + at + 76);
-  out->subfields.assign(jhr.begin() + first, jhr.begin() + first + length);
+  out->subfields.assign(jhr.begin() + first, jhr.begin() + end);
+  const std::uint32_t kept = static_cast<std::uint32_t>(end - first);
+  for (std::size_t i = 0; i < 4; ++i) out->fixed[8 + i] = static_cast<std::uint8_t>(kept >> (8 * i));
   return true;
 }
 
@@ -75,8 +87,8 @@ std::vector<IntactMessage> IntactMessages(const Bytes& jhr, std::uint64_t jdtSiz
   for (std::size_t at = 1024; at + 76 <= jhr.size(); ++at) {
     if (at < coveredTo || !Signature(jhr, at)) continue;
     IntactMessage m;
-    if (!ReadWhole(jhr, at, &m)) continue;
-    bool revision1 = m.fixed[4] == 1 && m.fixed[5] == 0;
+    if (!ReadWhole(jhr, at, &m, true)) continue;
+    bool revision1 = Revision1(m.fixed, 0);
     if (!onChain.count(m.offset) && !revision1) continue;
     coveredTo = at + 76 + m.subfields.size();
     if (TextWithin(m, jdtSize)) found.push_back(m);

@@ -8,6 +8,9 @@
 // trying every offset of the file: those the plain chain from offset 1024
 // reaches, and after the chain's first break those of revision 1 (a header
 // start the fix looks for), each outside the bytes of the ones before it.
+// A header start at a subfield boundary of an intact header ends its
+// subfields: that message is expected with SubfieldLen cut to the whole
+// subfields before it, and the header there is a message of its own.
 #ifndef QUARVEL_TESTS_SUPPORT_INTACT_MESSAGES_H_
 #define QUARVEL_TESTS_SUPPORT_INTACT_MESSAGES_H_
 
