@@ -141,6 +141,15 @@ std::vector<DamageCase> DamageCases() {
        Patch(base + ".JHR", [&](Bytes& jhr) { PutFixed32At(jhr, o[1] + 8, o[2] - o[1] - 76 + 64); });
      },
      {"cut-subfields"}},
+    {"SubfieldLenRunningIntoTheNextHeaderWithAWholeChainIsCutBeforeIt",
+     [](JamBaseBuilder& b) { Letters(b, 1, 4); },
+     [](const std::string& base, const Offsets& o) {
+       // Header 2 declares 9 subfield bytes more than it wrote: read as a
+       // subfield, header 3's signature and revision make a head with a
+       // DatLen of 1, so header 2's chain is whole, and ends inside header 3.
+       Patch(base + ".JHR", [&](Bytes& jhr) { PutFixed32At(jhr, o[1] + 8, o[2] - o[1] - 76 + 9); });
+     },
+     {"cut-subfields"}},
     {"IntactHeaderInsideSubfieldsThatBreakIsKept",
      [](JamBaseBuilder& b) { Letters(b, 1, 4); },
      [](const std::string& base, const Offsets& o) {
