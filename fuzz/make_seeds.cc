@@ -348,7 +348,7 @@ Bytes PackSquish(const Bytes& sqd, const Bytes& sqi, const Bytes& sql) {
 void SquishSeeds() {
   using quarvel::testing::EncodeSquishLastreads;
   using quarvel::testing::SquishBaseBuilder;
-  using quarvel::testing::SquishFrameSpec;
+  using quarvel::testing::SquishFrameParts;
   using quarvel::testing::SquishLayout;
   const std::string target = "squish_check_fuzzer";
   SquishBaseBuilder sound;

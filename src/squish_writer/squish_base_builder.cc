@@ -31,37 +31,37 @@ void SquishBaseBuilder::Build(Bytes* sqd, Bytes* sqi, SquishLayout* layout) cons
   };
   std::vector<Placed> messages;
   std::uint32_t highestUmsgid = 0;
-  for (const SquishFrameSpec& spec : frames_) {
+  for (const SquishFrameParts& parts : frames_) {
     auto offset = static_cast<std::uint32_t>(data.size());
     layout->frames.push_back(offset);
     std::uint32_t msgLength = 0;
     std::uint32_t clen = 0;
     Bytes body;
-    if (!spec.free) {
-      clen = static_cast<std::uint32_t>(spec.control.size());
+    if (!parts.free) {
+      clen = static_cast<std::uint32_t>(parts.control.size());
       body.assign(kXmsgSize, 0);
-      PutFixed32At(body, kXmsgAttrOffset, spec.attr);
-      PutText(body, kXmsgFromOffset, spec.from, 36);
-      PutText(body, kXmsgToOffset, spec.to, kXmsgToSize);
-      PutText(body, kXmsgSubjOffset, spec.subject, 72);
-      std::uint32_t umsgid = spec.umsgid.value_or(static_cast<std::uint32_t>(messages.size()) + 1);
+      PutFixed32At(body, kXmsgAttrOffset, parts.attr);
+      PutText(body, kXmsgFromOffset, parts.from, 36);
+      PutText(body, kXmsgToOffset, parts.to, kXmsgToSize);
+      PutText(body, kXmsgSubjOffset, parts.subject, 72);
+      std::uint32_t umsgid = parts.umsgid.value_or(static_cast<std::uint32_t>(messages.size()) + 1);
       PutFixed32At(body, kXmsgUmsgidOffset, umsgid);
-      body.insert(body.end(), spec.control.begin(), spec.control.end());
-      body.insert(body.end(), spec.text.begin(), spec.text.end());
+      body.insert(body.end(), parts.control.begin(), parts.control.end());
+      body.insert(body.end(), parts.text.begin(), parts.text.end());
       msgLength = static_cast<std::uint32_t>(body.size());
       highestUmsgid = std::max(highestUmsgid, umsgid);
-      messages.push_back({offset, umsgid, SquishHash(spec.to, /*signedChars=*/false)});
+      messages.push_back({offset, umsgid, SquishHash(parts.to, /*signedChars=*/false)});
       layout->messages.push_back(offset);
     } else {
       layout->freeFrames.push_back(offset);
     }
-    body.resize(body.size() + spec.slack, 0);
+    body.resize(body.size() + parts.slack, 0);
     Bytes header(kFrameHeaderSize, 0);
     PutFixed32At(header, kFrameIdOffset, kFrameId);
     PutFixed32At(header, kFrameLengthOffset, static_cast<std::uint32_t>(body.size()));
     PutFixed32At(header, kFrameMsgLengthOffset, msgLength);
     PutFixed32At(header, kFrameClenOffset, clen);
-    PutFixed16At(header, kFrameTypeOffset, spec.free ? kFrameFree : spec.frameType);
+    PutFixed16At(header, kFrameTypeOffset, parts.free ? kFrameFree : parts.frameType);
     data.insert(data.end(), header.begin(), header.end());
     data.insert(data.end(), body.begin(), body.end());
   }

@@ -17,7 +17,7 @@
 namespace quarvel::testing {
 
 // One frame of a base: a message (in the message chain) or a free frame.
-struct SquishFrameSpec {
+struct SquishFrameParts {
   bool free = false;
   std::string from = "Test Sysop";
   std::string to = "All";
@@ -40,18 +40,18 @@ struct SquishLayout {
 class SquishBaseBuilder {
  public:
   // Frames are laid out in the order they are added, from offset 256 on.
-  SquishBaseBuilder& Add(SquishFrameSpec frame) {
+  SquishBaseBuilder& Add(SquishFrameParts frame) {
     frames_.push_back(std::move(frame));
     return *this;
   }
   SquishBaseBuilder& AddMessage(std::string to = "All", std::string text = "Hello\r") {
-    SquishFrameSpec frame;
+    SquishFrameParts frame;
     frame.to = std::move(to);
     frame.text = std::move(text);
     return Add(std::move(frame));
   }
   SquishBaseBuilder& AddFree(std::uint32_t length) {
-    SquishFrameSpec frame;
+    SquishFrameParts frame;
     frame.free = true;
     frame.slack = length;
     return Add(std::move(frame));
@@ -70,7 +70,7 @@ class SquishBaseBuilder {
                const std::string& sqiExt = ".SQI") const;
 
  private:
-  std::vector<SquishFrameSpec> frames_;
+  std::vector<SquishFrameParts> frames_;
   std::uint32_t blankRecords_ = 0;
 };
 

@@ -150,7 +150,7 @@ const Case kStandardCases[] = {
      [] {
        // The builder's end_frame is the end of the last frame; one frame
        // with slack ends there too.
-       SquishFrameSpec frame;
+       SquishFrameParts frame;
        frame.slack = 7;
        return Built(SquishBaseBuilder().AddMessage().Add(frame));
      },
@@ -195,7 +195,7 @@ const Case kStandardCases[] = {
      {3, 3, 0, 1}},
     {"ControlFillingTheWholeMessagePasses",
      [] {
-       SquishFrameSpec frame;
+       SquishFrameParts frame;
        frame.text = "";
        return Built(SquishBaseBuilder().Add(frame));
      },
@@ -519,8 +519,8 @@ SquishFiles WithHashes(SquishBaseBuilder builder, const std::vector<std::uint32_
   return files;
 }
 
-SquishFrameSpec Message(std::string to, std::uint32_t attr, std::optional<std::uint32_t> umsgid) {
-  SquishFrameSpec frame;
+SquishFrameParts Message(std::string to, std::uint32_t attr, std::optional<std::uint32_t> umsgid) {
+  SquishFrameParts frame;
   frame.to = std::move(to);
   frame.attr = attr;
   frame.umsgid = umsgid;
@@ -648,7 +648,7 @@ const Case kDeepCases[] = {
      true},
     {"ControlInformationStartingWithText",
      [] {
-       SquishFrameSpec frame;
+       SquishFrameParts frame;
        frame.control = "MSGID: 2:5020/999 1";
        return Built(SquishBaseBuilder().AddMessage().Add(frame));
      },
@@ -657,11 +657,11 @@ const Case kDeepCases[] = {
      true},
     {"ControlInformationEndedByANulOrNotAtAll",
      [] {
-       SquishFrameSpec ended;
+       SquishFrameParts ended;
        ended.control = std::string("\x01MSGID: 2:5020/999 1\x01PID: x", 28) + std::string(1, '\0');
-       SquishFrameSpec empty;
+       SquishFrameParts empty;
        empty.control = std::string(4, '\0');
-       SquishFrameSpec withCr;
+       SquishFrameParts withCr;
        withCr.control = "\x01MSGID: 2:5020/999 1\r";
        return Built(SquishBaseBuilder().Add(ended).Add(empty).Add(withCr).AddMessage());
      },
