@@ -273,6 +273,7 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
   SizeToTerminal(screen);
   display.Start(mode, color);
   DrawMainScreen(screen);
+  if (commandLine.fix) DrawAreasFixedCaption(screen);
   ScreenPresenter screenPresenter(screen, display);
   LinePrinter lines(standardOutput, commandLine.quiet);
   RunOutput output;
@@ -298,7 +299,7 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
   }
   repair::FixOptions fixOptions;
   if (commandLine.fix) {
-    end.areasFixed = 0;
+    end.totals.areasFixed = 0;
     fixOptions.dryRun = commandLine.dryRun;
     fixOptions.backupDir = commandLine.backupDir;
     fixOptions.runFolder = RunFolderName(end.startTime);
@@ -354,7 +355,7 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
         repair::FixResult fixed = repair::FixArea(entry.path, fixOptions, output);
         // A dry run mends nothing: its errors are still in the base.
         mended = fixed.outcome == repair::FixOutcome::kFixed;
-        if (mended) ++*end.areasFixed;
+        if (mended) ++*end.totals.areasFixed;
       }
       if (!mended) ++areasNotMended;
     }

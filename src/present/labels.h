@@ -21,6 +21,9 @@ inline constexpr const char* kErrorsFoundLabel = "Errors found   : ";
 inline constexpr const char* kAreasScannedLabel = "Areas scanned  : ";
 inline constexpr const char* kAreasCorruptLabel = "Areas corrupt  : ";
 inline constexpr const char* kAreasFixedLabel = "Areas fixed    : ";
+// The full screen's Totals window has no free row for the areas fixed: they
+// stand as a caption on its bottom border, in the form of its top caption.
+inline constexpr const char* kAreasFixedCaption = " Areas fixed: ";
 inline constexpr const char* kAreaTagLabel = "Area tag       : ";
 inline constexpr const char* kCurrentOffsetLabel = "Current offset : ";
 

@@ -67,7 +67,7 @@ void LinePrinter::RunEnded(const RunEnd& end) {
     // Everything was printed as it was shown; a finished run adds the totals.
     if (!end.fatal && end.interruptedBy == 0) {
       for (const std::string& line : TotalsLines(end.totals)) sink_.Line(line);
-      if (end.areasFixed) sink_.Line(AreasFixedLine(*end.areasFixed));
+      if (end.totals.areasFixed) sink_.Line(AreasFixedLine(*end.totals.areasFixed));
     }
     return;
   }
@@ -93,7 +93,7 @@ void LinePrinter::RunEnded(const RunEnd& end) {
     return;
   }
   for (const std::string& line : TotalsLines(end.totals)) sink_.Line(line);
-  if (end.areasFixed) sink_.Line(AreasFixedLine(*end.areasFixed));
+  if (end.totals.areasFixed) sink_.Line(AreasFixedLine(*end.totals.areasFixed));
 }
 
 }  // namespace quarvel

@@ -93,6 +93,13 @@ void DrawMainScreen(Screen& screen) {
   messages.Close(screen);
 }
 
+void DrawAreasFixedCaption(Screen& screen) {
+  // Like the captions over the top borders, in the border's colour; its
+  // colon and its value line up with those of the right column above.
+  const int length = static_cast<int>(std::string_view(kAreasFixedCaption).size());
+  screen.PutText(kTotalAreasFixed.row, kTotalAreasFixed.column - length, kBorderAttribute, kAreasFixedCaption);
+}
+
 void WriteField(Screen& screen, FieldPosition field, std::string_view text) {
   screen.PutText(field.row, field.column, kValueAttribute, text);
 }
@@ -103,6 +110,11 @@ void WriteTotals(Screen& screen, const RunTotals& totals) {
   for (int i = 0; i < kTotalsCount; ++i) {
     std::snprintf(text, sizeof text, "%lu     ", static_cast<unsigned long>(values[i].value));
     WriteField(screen, kTotalsFields[i], text);
+  }
+  if (totals.areasFixed) {
+    // One blank between the value and the border line going on after it.
+    std::snprintf(text, sizeof text, "%lu ", static_cast<unsigned long>(*totals.areasFixed));
+    WriteField(screen, kTotalAreasFixed, text);
   }
 }
 

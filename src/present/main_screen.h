@@ -29,6 +29,11 @@ constexpr FieldPosition kTotalHeadersDeleted{6, 20};
 constexpr FieldPosition kTotalErrorsFound{4, 56};
 constexpr FieldPosition kTotalAreasScanned{5, 56};
 constexpr FieldPosition kTotalAreasCorrupt{6, 56};
+// A fix run's areas fixed, on the Totals window's bottom border: the three
+// inner rows are full, and the border row keeps every other run's screen as
+// it is. Written with "%lu " after each area; the count only grows within a
+// run, so a shorter value never has to be erased.
+constexpr FieldPosition kTotalAreasFixed{7, 56};
 
 // This-area window value fields.
 constexpr FieldPosition kAreaHeadersScanned{9, 20};
@@ -52,10 +57,16 @@ inline Rect MessageArea(int rows) { return Rect{kMessageTopRow, kMessageLeftColu
 // rows - 4, column 0. Value fields stay blank.
 void DrawMainScreen(Screen& screen);
 
+// For a run that fixes areas: draws the caption of the areas fixed on the
+// Totals window's bottom border, left of kTotalAreasFixed. Its value stays
+// blank until the first area is done, as the other totals do.
+void DrawAreasFixedCaption(Screen& screen);
+
 // Writes `text` in attribute 7 at `field`.
 void WriteField(Screen& screen, FieldPosition field, std::string_view text);
 
-// Rewrites the six Totals fields from `totals`.
+// Rewrites the six Totals fields from `totals`, and the areas fixed when
+// `totals` count them.
 void WriteTotals(Screen& screen, const RunTotals& totals);
 
 // Writes the area tag, cut or padded to exactly 23 characters.

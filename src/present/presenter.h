@@ -27,9 +27,6 @@ struct RunEnd {
   // no fatal stop; its last message says what interrupted it.
   int interruptedBy = 0;
   RunTotals totals;
-  // In a run that fixes areas (--fix) only: the areas whose mended files
-  // were put in place.
-  std::optional<std::uint32_t> areasFixed;
   std::int64_t startTime = 0;  // seconds since the epoch
   std::int64_t endTime = 0;
 };

@@ -102,6 +102,7 @@ Json TotalsJson(const RunTotals& totals) {
   json["errorsFound"] = totals.errorsFound;
   json["areasScanned"] = totals.areasScanned;
   json["areasCorrupt"] = totals.areasCorrupt;
+  if (totals.areasFixed) json["areasFixed"] = *totals.areasFixed;
   return json;
 }
 
@@ -204,7 +205,6 @@ void ReportWriter::RunEnded(const RunEnd& end) {
   report["source"] = document_->source;
   report["sources"] = std::move(document_->sources);
   report["totals"] = TotalsJson(end.totals);
-  if (end.areasFixed) report["totals"]["areasFixed"] = *end.areasFixed;
   report["areas"] = std::move(document_->areas);
   // Every text went through ReportText, so nothing here is invalid UTF-8;
   // replacing is only the last guard.

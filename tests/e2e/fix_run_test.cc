@@ -235,6 +235,8 @@ TEST_F(FixRunTest, DryRunTellsTheChangesAndChangesNothing) {
   EXPECT_EQ(dry.exitCode, 1) << dry.out;  // the errors are still there
   EXPECT_TRUE(HasLineStarting(dry.out, "Would fix: ActiveMsgs set to 5, was 9.")) << dry.out;
   EXPECT_TRUE(HasLineStarting(dry.out, "Fix of " + dir_.File("area") + " not made (dry run): 1 changes.")) << dry.out;
+  // Nothing was put in place, so nothing counts as fixed.
+  EXPECT_TRUE(HasLineStarting(dry.out, "Areas fixed    : 0")) << dry.out;
   EXPECT_EQ(Snapshot(dir_.path()), before);
 }
 

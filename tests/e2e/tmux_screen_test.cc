@@ -275,6 +275,41 @@ TEST_F(TmuxScreenTest, HundredByFiftyKeepsTheLayoutAtTheLeft) {
   EXPECT_EQ(Cursor(), "0 46");
 }
 
+// A fix run has the areas fixed on the Totals window's bottom border, in
+// the border's colour with the value in the values' colour; the rest of the
+// Totals and This-area windows is what a plain run shows. A dry run mends
+// nothing and counts nothing, as its closing lines do.
+TEST_F(TmuxScreenTest, FixRunShowsTheAreasFixedUnderTheTotals) {
+  struct Case {
+    const char* options;
+    int exitCode;
+    const char* bottomBorder;
+  };
+  const Case cases[] = {
+      {"--fix --dry-run", 1, "└───────────────────────────────────────── Areas fixed: 0 ─────────────────────┘"},
+      {"--fix", 0, "└───────────────────────────────────────── Areas fixed: 1 ─────────────────────┘"},
+  };
+  MakeBaseWithDuplicates();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    ASSERT_EQ(RunInTerminal(80, 25, "DUPES", "xterm-256color", ShellQuote(QUARVEL_BINARY) + " " + c.options),
+              c.exitCode);
+    std::vector<std::string> lines = ScreenLines();
+    ASSERT_EQ(lines.size(), 25u);
+    for (int row = 0; row < 14; ++row) {
+      EXPECT_EQ(RightTrimmed(lines[row]), row == 7 ? c.bottomBorder : kExpectedTop[row]) << "row " << row;
+    }
+    EXPECT_EQ(lines[21], kBottomBorder);
+    std::vector<std::vector<ScreenCell>> cells = ParseColouredCapture(Tmux("capture-pane -e -p"));
+    ASSERT_GE(cells.size(), 8u);
+    ASSERT_GE(cells[7].size(), 80u);
+    for (int column : {0, 41, 43, 54, 58, 79}) EXPECT_EQ(cells[7][column].foreground, 36) << column;
+    EXPECT_EQ(cells[7][56].foreground, 37);
+    Tmux("kill-server");
+    std::remove((dir_ + "/rc").c_str());
+  }
+}
+
 // Too small a terminal, or one that cannot place the cursor, gets plain
 // lines instead of the layout.
 TEST_F(TmuxScreenTest, SmallOrDumbTerminalsGetLines) {

@@ -191,6 +191,42 @@ TEST(MainScreenTest, ValueFieldsAreWrittenOverEachOther) {
     ExpectRow(screen, row, kMainScreen[row], kMainScreenAttributes[row]);
 }
 
+// A run that fixes areas shows their count on the Totals window's bottom
+// border, its colon and value in line with the right column's; nothing else
+// on the screen differs from any other run's.
+TEST(MainScreenTest, FixRunShowsTheAreasFixedOnTheTotalsBottomBorder) {
+  Screen screen = MarkedScreen(25, 80);
+  DrawMainScreen(screen);
+  DrawAreasFixedCaption(screen);
+  const char* const kBorderAttributes = "33333333333333333333333333333333333333333333333333333333333333333333333333333333";
+  ExpectRow(screen, 7, "└───────────────────────────────────────── Areas fixed: ───────────────────────┘", kBorderAttributes);
+  for (int row = 0; row < 25; ++row) {
+    if (row != 7) ExpectRow(screen, row, kMainScreen[row], kMainScreenAttributes[row]);
+  }
+
+  RunTotals totals;
+  totals.errorsFound = 2;
+  totals.areasScanned = 1;
+  totals.areasCorrupt = 1;
+  totals.areasFixed = 0;
+  WriteTotals(screen, totals);
+  ExpectRow(screen, 6, "│ Headers deleted : 0                  Areas corrupt  : 1                      │",
+            "37EEEEEEEEEEEEEEEEEE7777777777777777777EEEEEEEEEEEEEEEEE777777777777777777777773");
+  ExpectRow(screen, 7, "└───────────────────────────────────────── Areas fixed: 0 ─────────────────────┘",
+            "33333333333333333333333333333333333333333333333333333333773333333333333333333333");
+
+  // The count only grows; each wider value covers the border a cell further.
+  totals.areasFixed = 12;
+  WriteTotals(screen, totals);
+  ExpectRow(screen, 7, "└───────────────────────────────────────── Areas fixed: 12 ────────────────────┘",
+            "33333333333333333333333333333333333333333333333333333333777333333333333333333333");
+  totals.areasFixed = 4294967295u;  // the widest value: ten digits
+  WriteTotals(screen, totals);
+  ExpectRow(screen, 7, "└───────────────────────────────────────── Areas fixed: 4294967295 ────────────┘",
+            "33333333333333333333333333333333333333333333333333333333777777777773333333333333");
+  for (int row : {0, 1, 2, 3, 8, 12, 13, 21, 22, 24}) ExpectRow(screen, row, kMainScreen[row], kMainScreenAttributes[row]);
+}
+
 TEST(MainScreenTest, FiftyRowsGrowTheMessageWindow) {
   Screen screen = MarkedScreen(50, 80);
   DrawMainScreen(screen);

@@ -96,7 +96,7 @@ TEST_F(ReportWriterTest, RunWithFindingsIsWrittenWholeAtItsEnd) {
     writer.AreaFinished(clean, Result("/fido/clean", {2, 2, 0, 0}), RunTotals{});
 
     end.exitCode = 1;
-    end.totals = RunTotals{3, 1, 2, 6, 1, 5};
+    end.totals = RunTotals{3, 1, 2, 6, 1, 5, std::nullopt};
     writer.RunEnded(end);
     EXPECT_EQ(writer.writeError(), "");
   }
@@ -173,6 +173,30 @@ TEST_F(ReportWriterTest, FatalStopEndsTheReportWithItsMessage) {
   EXPECT_EQ(report["areas"][0]["completed"], false);
   EXPECT_EQ(report["totals"]["areasScanned"], 0);
   ExpectValidReport(ReportPath());
+}
+
+// A fix run's totals count the areas fixed, none among them too; a run
+// without --fix has no such count (above).
+TEST_F(ReportWriterTest, FixRunCountsTheAreasFixedInItsTotals) {
+  for (std::uint32_t fixed : {0u, 2u}) {
+    SCOPED_TRACE(fixed);
+    {
+      ReportWriter writer;
+      std::string error;
+      ASSERT_TRUE(writer.Open(ReportPath(), &error)) << error;
+      writer.SourceChosen(AreaSource{"command-line", ""});
+      RunEnd end;
+      end.exitCode = 0;
+      end.totals = RunTotals{3, 2, 2, 6, 0, 6, fixed};
+      writer.RunEnded(end);
+      EXPECT_EQ(writer.writeError(), "");
+    }
+    Json report = ReadReport();
+    EXPECT_EQ(report["totals"], Json::parse(R"({"headersScanned": 6, "headersActive": 6, "headersDeleted": 0,
+                                                "errorsFound": 3, "areasScanned": 2, "areasCorrupt": 2,
+                                                "areasFixed": )" + std::to_string(fixed) + "}"));
+    ExpectValidReport(ReportPath());
+  }
 }
 
 TEST_F(ReportWriterTest, ReportThatCannotBeWrittenLeavesNothingBehind) {
