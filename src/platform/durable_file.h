@@ -41,6 +41,10 @@ bool SyncDirectory(const std::string& path, std::string* error);
 // Makes the directory `path`; one that exists already is fine.
 bool MakeDirectory(const std::string& path, std::string* error);
 
+// Removes the directory `path` when it is empty; false when it is not, or
+// cannot be removed.
+bool RemoveEmptyDirectory(const std::string& path);
+
 // Whether `path` names an existing entry of any kind, as spelt.
 bool PathExists(const std::string& path);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/durable_file.h"
+#include "platform/test_disk.h"
 
 namespace quarvel::platform {
 
@@ -45,6 +46,9 @@ FileHandle CreateForWriting(const std::string& path, std::string* error) {
 
 bool WriteFileAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t count, std::string* error) {
   const char* p = static_cast<const char*>(data);
+  const std::size_t taken = BytesTheDiskTakes(file, offset, count);
+  const bool full = taken < count;
+  count = taken;
   while (count > 0) {
     ssize_t n = pwrite(static_cast<int>(file), p, count, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
@@ -56,6 +60,10 @@ bool WriteFileAt(FileHandle file, std::uint64_t offset, const void* data, std::s
     p += n;
     offset += static_cast<std::uint64_t>(n);
     count -= static_cast<std::size_t>(n);
+  }
+  if (full) {
+    *error = std::strerror(ENOSPC);
+    return false;
   }
   return true;
 }
@@ -69,6 +77,8 @@ bool SyncFile(FileHandle file, std::string* error) {
   if (fsync(static_cast<int>(file)) == 0) return true;
   return Fail(error);
 }
+
+bool RemoveEmptyDirectory(const std::string& path) { return rmdir(path.c_str()) == 0; }
 
 bool SyncDirectory(const std::string& path, std::string* error) {
   int fd = open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

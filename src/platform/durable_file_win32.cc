@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/durable_file.h"
+#include "platform/test_disk.h"
 #include "platform/utf16_win32.h"
 
 namespace quarvel::platform {
@@ -53,6 +54,9 @@ FileHandle CreateForWriting(const std::string& path, std::string* error) {
 
 bool WriteFileAt(FileHandle file, std::uint64_t offset, const void* data, std::size_t count, std::string* error) {
   const char* p = static_cast<const char*>(data);
+  const std::size_t taken = BytesTheDiskTakes(file, offset, count);
+  const bool full = taken < count;
+  count = taken;
   while (count > 0) {
     DWORD piece = static_cast<DWORD>(count > (1u << 30) ? (1u << 30) : count);
     OVERLAPPED at = {};
@@ -67,6 +71,10 @@ bool WriteFileAt(FileHandle file, std::uint64_t offset, const void* data, std::s
     p += written;
     offset += written;
     count -= written;
+  }
+  if (full) {
+    *error = std::strerror(ENOSPC);
+    return false;
   }
   return true;
 }
@@ -95,6 +103,8 @@ bool MakeDirectory(const std::string& path, std::string* error) {
   }
   return Fail(error);
 }
+
+bool RemoveEmptyDirectory(const std::string& path) { return RemoveDirectoryW(WidePath(path).c_str()) != 0; }
 
 bool PathExists(const std::string& path) {
   return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;

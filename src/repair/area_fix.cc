@@ -156,6 +156,7 @@ class Fix {
  private:
   FixResult Abandon(const std::string& reason) {
     RemoveNewFiles(replacements_);
+    RemoveBackup();
     reporter_.Found(findings::FixAbandoned(area_, reason));
     return FixResult{FixOutcome::kAbandoned, ""};
   }
@@ -163,6 +164,8 @@ class Fix {
   bool WriteNewFiles(AreaMender& mender, std::string* reason);
   bool CheckNewFiles(const AreaMender& mender, std::string* reason);
   bool MakeBackup(std::string* reason);
+  bool MakeBackupFolder(const std::string& path, std::string* reason);
+  void RemoveBackup();
 
   std::string basePath_;
   const FixOptions& options_;
@@ -173,6 +176,11 @@ class Fix {
   platform::FileLock lock_;
   std::vector<Replacement> replacements_;
   std::string backupPath_;
+  // What MakeBackup made, for an abandoned fix to take away again: the
+  // copies (whole or cut short by a full disk) and the folders that were
+  // not there before, outermost first.
+  std::vector<std::string> backupCopies_;
+  std::vector<std::string> backupFolders_;
 };
 
 bool Fix::Lock(FixResult* result) {
@@ -257,14 +265,33 @@ bool Fix::CheckNewFiles(const AreaMender& mender, std::string* reason) {
   return ProveMended(mender, jhr_, newJhr, newJdx, reason);
 }
 
+bool Fix::MakeBackupFolder(const std::string& path, std::string* reason) {
+  const bool there = platform::PathExists(path);
+  std::string error;
+  if (!platform::MakeDirectory(path, &error)) {
+    *reason = "cannot make the backup folder " + path + ": " + error;
+    return false;
+  }
+  if (!there) backupFolders_.push_back(path);
+  return true;
+}
+
+// A backup of a fix that was given up holds nothing anybody needs, and a
+// copy a full disk cut short would pass for the old file.
+void Fix::RemoveBackup() {
+  for (const std::string& copy : backupCopies_) platform::RemoveFile(copy);
+  for (auto folder = backupFolders_.rbegin(); folder != backupFolders_.rend(); ++folder) {
+    platform::RemoveEmptyDirectory(*folder);
+  }
+  backupCopies_.clear();
+  backupFolders_.clear();
+}
+
 bool Fix::MakeBackup(std::string* reason) {
   std::string root = options_.backupDir ? *options_.backupDir : platform::DirectoryOf(jhrName_) + "quarvel-backup";
   while (root.size() > 1 && (root.back() == '/' || root.back() == '\\')) root.pop_back();
   std::string error;
-  if (!platform::MakeDirectory(root, &error)) {
-    *reason = "cannot make the backup folder " + root + ": " + error;
-    return false;
-  }
+  if (!MakeBackupFolder(root, reason)) return false;
   std::vector<std::string> originals{jhrName_, jdxName_};
   if (platform::FileSizeByName(jlrName_) >= 0) originals.push_back(jlrName_);
   // The run's folder; where it holds this area's files already (a run of
@@ -276,12 +303,10 @@ bool Fix::MakeBackup(std::string* reason) {
     for (const std::string& original : originals) taken = taken || platform::PathExists(backupPath_ + "/" + BaseName(original));
     if (!taken) break;
   }
-  if (!platform::MakeDirectory(backupPath_, &error)) {
-    *reason = "cannot make the backup folder " + backupPath_ + ": " + error;
-    return false;
-  }
+  if (!MakeBackupFolder(backupPath_, reason)) return false;
   for (const std::string& original : originals) {
-    if (!CopyFile(original, backupPath_ + "/" + BaseName(original), &error)) {
+    backupCopies_.push_back(backupPath_ + "/" + BaseName(original));
+    if (!CopyFile(original, backupCopies_.back(), &error)) {
       *reason = "cannot back up " + original + ": " + error;
       return false;
     }

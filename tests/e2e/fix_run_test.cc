@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "jam_writer/jam_base_builder.h"
+#include "platform/test_disk.h"
 #include "support/example_files.h"
 #include "support/damaged_bases.h"
 #include "support/host.h"
@@ -292,9 +295,10 @@ void WriteBaseWithStaleCounts(const std::string& base) {
 
 // Killed at each step of its swap, a fix leaves the old base or the new one
 // (or its journal); the next run with --fix leaves the new one, whole, and
-// the backup holds the old files.
+// the backup holds the old files. The program ends itself at the step as a
+// kill does, with no handler or cleanup run: SIGKILL on POSIX,
+// TerminateProcess on Windows, exit code 137 on both.
 TEST_F(FixRunTest, FixKilledAtEveryStepIsFinishedByTheNextRun) {
-  if (HostIsWindows()) GTEST_SKIP() << "the kill of a run is tested on POSIX";
   const std::vector<std::string> exts{".JHR", ".JDX", ".JLR"};
   TempDir referenceDir;
   const std::string reference = referenceDir.File("area");
@@ -341,7 +345,7 @@ TEST_F(FixRunTest, FixKilledAtEveryStepIsFinishedByTheNextRun) {
 // A disk that fills while the new files are written (here: a limit on the
 // size of files the run may write): nothing is replaced, the new files go.
 TEST_F(FixRunTest, FullDiskAbandonsTheFixAndLeavesTheBaseAsItWas) {
-  if (HostIsWindows()) GTEST_SKIP() << "the file size limit is a POSIX shell's";
+  if (HostIsWindows()) GTEST_SKIP() << "the file size limit is a POSIX shell's; the disk that fills is tested below";
   JamBaseBuilder builder;
   for (std::uint32_t n = 1; n <= 800; ++n) builder.Add(Letter(n, "Somebody With A Long Name"));
   builder.ActiveMsgs(3);
@@ -358,6 +362,47 @@ TEST_F(FixRunTest, FullDiskAbandonsTheFixAndLeavesTheBaseAsItWas) {
                                            dir_.File("area.JHR.quarvel-new")))
       << fix.out;
   EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
+// A disk with room for only part of a fix, on every system (the room the
+// program is given through kTestDiskRoomVariable): wherever it runs out, in
+// the new files, the backup or the journal, the fix is given up, nothing is
+// replaced, and what the fix wrote is gone again.
+TEST_F(FixRunTest, DiskThatFillsBeforeTheSwapLeavesTheBaseAsItWas) {
+  JamBaseBuilder builder;
+  for (std::uint32_t n = 1; n <= 800; ++n) builder.Add(Letter(n, "Somebody With A Long Name"));
+  builder.ActiveMsgs(3);
+  ASSERT_TRUE(builder.WriteTo(dir_.File("area")));
+  // The fix changes ActiveMsgs only: its new files are as long as the old.
+  const std::uint64_t jhr = fs::file_size(dir_.File("area.JHR"));
+  const std::uint64_t jdx = fs::file_size(dir_.File("area.JDX"));
+  ASSERT_GT(jhr, 100u * 1024);
+  const auto before = Snapshot(dir_.path());
+  struct Case {
+    const char* where;
+    std::uint64_t room;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"the new index", 100, "cannot write " + dir_.File("area.JDX.quarvel-new")},
+      {"the new headers", jdx + 50 * 1024, "cannot write " + dir_.File("area.JHR.quarvel-new")},
+      {"the backup", 2 * jdx + jhr + 1000, "cannot back up " + dir_.File("area.JHR")},
+      {"the journal", 2 * (jdx + jhr) + 10, "cannot write the journal " + dir_.File("area.QFJ")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.where);
+    ProgramResult fix = Run({"--fix", dir_.File("area")}, {{platform::kTestDiskRoomVariable, std::to_string(c.room)}});
+    EXPECT_EQ(fix.exitCode, 1) << fix.out;
+    EXPECT_TRUE(HasLineStarting(fix.out, "Fix of " + dir_.File("area") + " abandoned: " + c.reason +
+                                             ": " + std::strerror(ENOSPC)))
+        << fix.out;
+    EXPECT_TRUE(HasLineStarting(fix.out, "Areas fixed    : 0")) << fix.out;
+    EXPECT_EQ(Snapshot(dir_.path()), before);
+  }
+  // With room for all of it the same fix is made.
+  ProgramResult fix = Run({"--fix", dir_.File("area")}, {{platform::kTestDiskRoomVariable, std::to_string(3 * (jdx + jhr))}});
+  EXPECT_EQ(fix.exitCode, 0) << fix.out;
+  EXPECT_TRUE(HasLineStarting(fix.out, "Areas fixed    : 1")) << fix.out;
 }
 
 // A fix waits for a JAM writer's lock like a writer: held for a moment, the
