@@ -52,10 +52,6 @@ class NntpClient {
 // for a socket bound to port 0, which is then closed. 0 on failure.
 int FreeLocalPort();
 
-// Whether something accepts a connection on 127.0.0.1:`port` now (the
-// connection is closed at once).
-bool AcceptsConnections(int port);
-
 }  // namespace quarvel::testing
 
 #endif  // QUARVEL_TESTS_SUPPORT_NNTP_CLIENT_H_

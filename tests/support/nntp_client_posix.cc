@@ -143,12 +143,4 @@ int FreeLocalPort() {
   return port;
 }
 
-bool AcceptsConnections(int port) {
-  int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  bool accepted = ConnectWithin(fd, port, 1000);
-  close(fd);
-  return accepted;
-}
-
 }  // namespace quarvel::testing
