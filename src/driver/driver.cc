@@ -19,6 +19,7 @@
 #include "sources/bbs_sources.h"
 #include "sources/directory_lister.h"
 #include "driver/exit_codes.h"
+#include "driver/fixes_ahead.h"
 #include "present/line_printer.h"
 #include "present/main_screen.h"
 #include "present/message_log.h"
@@ -37,6 +38,8 @@
 #include "platform/system.h"
 #include "platform/terminal.h"
 #include "repair/area_fix.h"
+#include "repair/backup_claims.h"
+#include "repair/file_remover.h"
 #include "screen/alloc_notify.h"
 #include "screen/display.h"
 #include "screen/line_sink.h"
@@ -298,8 +301,13 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
     for (const SameBase& same : RemoveSameBases(areas)) output.Show(SameBaseMessage(same));
   }
   repair::FixOptions fixOptions;
+  repair::BackupClaims backupClaims;
+  std::optional<repair::FileRemover> remover;
   if (commandLine.fix) {
     end.totals.areasFixed = 0;
+    remover.emplace();
+    fixOptions.backupClaims = &backupClaims;
+    fixOptions.remover = &*remover;
     fixOptions.dryRun = commandLine.dryRun;
     fixOptions.backupDir = commandLine.backupDir;
     fixOptions.runFolder = RunFolderName(end.startTime);
@@ -317,6 +325,8 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
   std::uint32_t areasNotMended = 0;
   // The deep check is bound by the CPU, not by reading: helpers check the
   // next areas, of either format, while this thread reports the current one.
+  // In a fix run they also make the fixes ready, up to the swap.
+  std::optional<FixesAhead> fixesAhead;
   std::optional<CheckAhead> ahead;
   if (status.ok() && options.deep && areas.size() > 1) {
     std::vector<std::string> basePaths;
@@ -327,8 +337,14 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
       tags.push_back(entry.tag);
       formats.push_back(&FormatOf(entry));
     }
+    CheckAhead::Checker checker;
+    if (commandLine.fix) {
+      fixesAhead.emplace(areas, fixOptions);
+      checker = fixesAhead->Checker();
+      formats = fixesAhead->Formats();
+    }
     ahead.emplace(std::move(basePaths), options, DefaultAheadHelpers(), CheckAheadLimits(), std::move(tags),
-                  CheckAhead::Checker(), std::move(formats));
+                  std::move(checker), std::move(formats));
   }
   for (std::size_t index = 0; status.ok() && index < areas.size(); ++index) {
     if (int signal = platform::InterruptSignal()) {
@@ -338,7 +354,13 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
     const AreaEntry& entry = areas[index];
     output.AreaStarted(entry, FormatMessage("Now working on: %s", entry.tag.c_str()));
     AreaResult result;
-    if (!ahead || ahead->Take(index, output, scratch, &result) != CheckAhead::Turn::kReplayed) {
+    const bool replayed = ahead && ahead->Take(index, output, scratch, &result) == CheckAhead::Turn::kReplayed;
+    std::optional<repair::PreparedFix> prepared;
+    if (fixesAhead) prepared = fixesAhead->Take(index);
+    if (!replayed) {
+      // A fix made ready with a check that is not replayed is dropped: the
+      // area is checked, and fixed, in its turn.
+      prepared.reset();
       CheckOptions areaOptions = options;
       areaOptions.areaName = entry.tag;
       result = CheckAreaInTurn(FormatOf(entry), entry.path, areaOptions, output, &scratch);
@@ -352,7 +374,8 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
       bool mended = false;
       if (entry.format == AreaFormat::kJam) {
         fixOptions.areaName = entry.tag;
-        repair::FixResult fixed = repair::FixArea(entry.path, fixOptions, output);
+        repair::FixResult fixed =
+            prepared ? repair::CommitFix(*prepared, output) : repair::FixArea(entry.path, fixOptions, output);
         // A dry run mends nothing: its errors are still in the base.
         mended = fixed.outcome == repair::FixOutcome::kFixed;
         if (mended) ++*end.totals.areasFixed;
@@ -361,8 +384,11 @@ int Run(const CommandLine& commandLine, DisplayMode mode, bool color, Screen& sc
     }
     output.AreaFinished(entry, result, end.totals);
   }
-  // After a fatal stop the areas checked ahead are not wanted.
+  // After a fatal stop the areas checked ahead are not wanted, nor the
+  // fixes made ready for them.
   ahead.reset();
+  fixesAhead.reset();
+  remover.reset();
 
   end.endTime = platform::NowSeconds();
   // Sources read in full before an interruption are not checked now.

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -226,6 +227,98 @@ TEST_F(FixRunTest, CleanAreaIsNotTouched) {
   EXPECT_EQ(fix.exitCode, 0) << fix.out;
   EXPECT_TRUE(HasLineStarting(fix.out, "Areas fixed    : 0")) << fix.out;
   EXPECT_EQ(Snapshot(dir_.path()), before);
+}
+
+// A run of many damaged areas (helpers make their fixes ready ahead of
+// their turns) tells each fix in the areas' order and mends them all; two
+// areas whose files share their names, backed up into one folder, go to two
+// run folders and neither backup is lost.
+TEST_F(FixRunTest, ManyAreasAreFixedEachInItsTurn) {
+  std::vector<std::string> bases;
+  std::map<std::string, Bytes> oldJhrs;
+  for (const char* folder : {"a", "b"}) {
+    fs::create_directory(dir_.File(folder));
+    for (int i = 1; i <= 6; ++i) {
+      const std::string base = dir_.File(std::string(folder) + "/area" + std::to_string(i));
+      // Each area's bytes its own: b's hold one letter more than a's.
+      JamBaseBuilder builder;
+      Letters(builder, 1, 4 + i + (folder[0] == 'b' ? 1 : 0));
+      builder.ActiveMsgs(1);
+      ASSERT_TRUE(builder.WriteTo(base));
+      bases.push_back(base);
+      oldJhrs[base] = ReadBytes(base + ".JHR");
+    }
+  }
+  std::vector<std::string> args{"--fix", "--backup=" + dir_.File("old")};
+  args.insert(args.end(), bases.begin(), bases.end());
+  ProgramResult fix = Run(args);
+  EXPECT_EQ(fix.exitCode, 0) << fix.out;
+  EXPECT_TRUE(HasLineStarting(fix.out, "Areas fixed    : 12")) << fix.out;
+  std::vector<std::string> told;
+  for (const std::string& line : Lines(fix.out)) {
+    for (const std::string& base : bases) {
+      if (line.rfind("Fix of " + base + " done", 0) == 0) told.push_back(base);
+    }
+  }
+  EXPECT_EQ(told, bases);
+
+  std::map<std::string, int> backedUp;  // an old .JHR's bytes, by area name, per run folder
+  for (const auto& run : fs::directory_iterator(dir_.File("old"))) {
+    for (const std::string& base : bases) {
+      const fs::path copy = run.path() / (fs::path(base).filename().string() + ".JHR");
+      if (fs::exists(copy) && ReadBytes(copy.string()) == oldJhrs[base]) ++backedUp[base];
+    }
+  }
+  for (const std::string& base : bases) {
+    EXPECT_EQ(backedUp[base], 1) << base;
+    ProgramResult after = Run({"--deep", base});
+    EXPECT_EQ(after.exitCode, 0) << after.out;
+  }
+  for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.find(".quarvel-new"), std::string::npos) << name;
+    EXPECT_EQ(name.find(".QFJ"), std::string::npos) << name;
+  }
+}
+
+// A fatal stop in one area ends a fix run there: the areas after it are not
+// changed, though their fixes may have been made ready ahead, and nothing
+// of those fixes is left behind.
+TEST_F(FixRunTest, StopEndsTheRunBeforeTheLaterAreasAreChanged) {
+  std::vector<std::string> bases;
+  for (int i = 1; i <= 10; ++i) {
+    const std::string base = dir_.File("area" + std::to_string(i));
+    JamBaseBuilder builder;
+    // The second area holds more messages than the run allows.
+    Letters(builder, 1, i == 2 ? 9 : 3);
+    builder.ActiveMsgs(1);
+    ASSERT_TRUE(builder.WriteTo(base));
+    bases.push_back(base);
+  }
+  const Bytes firstOld = ReadBytes(bases[0] + ".JHR");
+  std::map<std::string, Bytes> laterOld;
+  for (std::size_t i = 1; i < bases.size(); ++i) {
+    for (const char* ext : {".JHR", ".JDX", ".JDT"}) laterOld[bases[i] + ext] = ReadBytes(bases[i] + ext);
+  }
+  std::vector<std::string> args{"--fix", "--max-messages=5"};
+  args.insert(args.end(), bases.begin(), bases.end());
+  ProgramResult fix = Run(args);
+  EXPECT_EQ(fix.exitCode, 254) << fix.out;
+  EXPECT_TRUE(HasLineStarting(fix.out, "Fix of " + bases[0] + " done")) << fix.out;
+  EXPECT_NE(ReadBytes(bases[0] + ".JHR"), firstOld);
+  for (const auto& [file, bytes] : laterOld) EXPECT_EQ(ReadBytes(file), bytes) << file;
+  // The backup holds the first area's files alone.
+  std::vector<std::string> backedUp;
+  for (const auto& entry : fs::recursive_directory_iterator(dir_.File("quarvel-backup"))) {
+    if (entry.is_regular_file()) backedUp.push_back(entry.path().filename().string());
+  }
+  std::sort(backedUp.begin(), backedUp.end());
+  EXPECT_EQ(backedUp, (std::vector<std::string>{"area1.JDX", "area1.JHR"}));
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(name.find(".quarvel-new"), std::string::npos) << name;
+    EXPECT_EQ(name.find(".QFJ"), std::string::npos) << name;
+  }
 }
 
 TEST_F(FixRunTest, DryRunTellsTheChangesAndChangesNothing) {
