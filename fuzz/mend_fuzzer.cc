@@ -7,7 +7,6 @@
 // laid out as for area_check_fuzzer.
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -23,36 +22,6 @@
 using namespace quarvel;
 
 namespace {
-
-struct Parts {
-  const std::uint8_t* jhr = nullptr;
-  std::size_t jhrSize = 0;
-  const std::uint8_t* jdx = nullptr;
-  std::size_t jdxSize = 0;
-  const std::uint8_t* jdt = nullptr;
-  std::size_t jdtSize = 0;
-};
-
-Parts Split(const std::uint8_t* data, std::size_t size) {
-  Parts parts;
-  if (size < 8) {
-    parts.jhr = data;
-    parts.jhrSize = size;
-    return parts;
-  }
-  std::size_t left = size - 8;
-  std::size_t jhrSize = std::min<std::size_t>(DecodeFixed32(data), left);
-  left -= jhrSize;
-  std::size_t jdxSize = std::min<std::size_t>(DecodeFixed32(data + 4), left);
-  left -= jdxSize;
-  parts.jhr = data + 8;
-  parts.jhrSize = jhrSize;
-  parts.jdx = parts.jhr + jhrSize;
-  parts.jdxSize = jdxSize;
-  parts.jdt = parts.jdx + jdxSize;
-  parts.jdtSize = left;
-  return parts;
-}
 
 // Keeps the findings of a fix, and counts the errors of a check.
 class Collector : public CheckReporter {
@@ -105,16 +74,12 @@ repair::FixResult Fix(const std::string& base, Collector& collector) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string base = fuzz::WorkDir() + "/area";
   std::filesystem::remove_all(fuzz::WorkDir() + "/backup");
-  Parts parts = Split(data, size);
-  fuzz::WriteWholeFile(base + ".JHR", parts.jhr, parts.jhrSize);
-  fuzz::WriteWholeFile(base + ".JDX", parts.jdx, parts.jdxSize);
-  fuzz::WriteWholeFile(base + ".JDT", parts.jdt, parts.jdtSize);
-  fuzz::WriteWholeFile(base + ".JLR", parts.jdt, std::min<std::size_t>(parts.jdtSize, 32 * 16 + 15));
+  const fuzz::JamFiles parts = fuzz::WriteJamArea(base, data, size);
   // Only an area with errors is fixed.
   if (DeepErrors(base) == 0) return 0;
 
-  const testing::Bytes oldJhr(parts.jhr, parts.jhr + parts.jhrSize);
-  const testing::Bytes oldJdx(parts.jdx, parts.jdx + parts.jdxSize);
+  const testing::Bytes oldJhr(parts.jhr.begin(), parts.jhr.end());
+  const testing::Bytes oldJdx(parts.jdx.begin(), parts.jdx.end());
   const testing::Bytes oldJlr = Read(base + ".JLR");
   Collector fix;
   repair::FixResult result = Fix(base, fix);
@@ -126,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // for a fixed header that is none, is a fault of the fix itself; what
     // the fix said goes with the input left in fuzz/out.
     if (Read(base + ".JHR") != oldJhr || Read(base + ".JDX") != oldJdx || Read(base + ".JLR") != oldJlr) std::abort();
-    if (parts.jhrSize >= kFixedHeaderSize && IsJamSignature(parts.jhr)) {
+    if (parts.jhr.size() >= kFixedHeaderSize && IsJamSignature(parts.jhr.data())) {
       for (const Finding& finding : fix.findings) {
         if (finding.severity == Severity::kError) std::fprintf(stderr, "%s\n", finding.lines.front().c_str());
       }
@@ -136,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Clean after, every intact message kept, the old files in the backup.
   if (DeepErrors(base) != 0) std::abort();
-  std::vector<std::string> missing = testing::MissingIntactMessages(oldJhr, parts.jdtSize, Read(base + ".JHR"), fix.findings);
+  std::vector<std::string> missing = testing::MissingIntactMessages(oldJhr, parts.jdt.size(), Read(base + ".JHR"), fix.findings);
   for (const std::string& line : missing) std::fprintf(stderr, "%s\n", line.c_str());
   if (!missing.empty()) std::abort();
   if (Read(result.backupPath + "/area.JHR") != oldJhr || Read(result.backupPath + "/area.JDX") != oldJdx) std::abort();

@@ -14,6 +14,7 @@
 #include "jam/msgnum_index.h"
 #include "platform/file.h"
 #include "util/fatal_stop.h"
+#include "util/heap_bytes.h"
 
 namespace quarvel {
 
@@ -28,21 +29,12 @@ struct CheckScratch::Buffers {
 CheckScratch::CheckScratch() : buffers_(std::make_unique<Buffers>()) {}
 CheckScratch::~CheckScratch() = default;
 
-namespace {
-
-template <class T>
-std::size_t Held(const std::vector<T>& table) {
-  return table.capacity() * sizeof(T);
-}
-
-}  // namespace
-
 std::size_t CheckScratch::HeldBytes() const {
   const Buffers& b = *buffers_;
   const DeepCheck::Memory& d = b.deep;
-  return Held(b.chunk) + Held(b.indexBlock) + Held(b.offsets) + b.numbers.HeldBytes() + Held(d.offsets) +
-         Held(d.msgNums) + Held(d.recipientCrcs) + Held(d.kinds) + Held(d.recordsSeen) + Held(d.indexBlock) +
-         (part_ ? part_->HeldBytes() : 0);
+  return HeapBytes(b.chunk) + HeapBytes(b.indexBlock) + HeapBytes(b.offsets) + b.numbers.HeldBytes() +
+         HeapBytes(d.offsets) + HeapBytes(d.msgNums) + HeapBytes(d.recipientCrcs) + HeapBytes(d.kinds) +
+         HeapBytes(d.recordsSeen) + HeapBytes(d.indexBlock) + (part_ ? part_->HeldBytes() : 0);
 }
 
 // Empty tables take nothing from the heap: giving back never fails.

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "util/heap_bytes.h"
+
 namespace quarvel {
 
 class MsgNumIndex {
@@ -23,8 +25,7 @@ class MsgNumIndex {
 
   // The bytes its tables hold.
   std::size_t HeldBytes() const {
-    return direct_.capacity() * sizeof(std::uint32_t) + slots_.capacity() * sizeof(Slot) +
-           previous_.capacity() * sizeof(std::uint32_t);
+    return HeapBytes(direct_) + HeapBytes(slots_) + HeapBytes(previous_);
   }
 
   // Keeps the numbers `base` to `base` + `count` - 1 (the numbers the index

@@ -271,6 +271,9 @@ bool Fix::Lock(CheckReporter& reporter) {
     if (jhr_ == platform::kNoFile) {
       Abandon("cannot open " + jhrName_ + " for writing: " + error, reporter);
     } else {
+      // Passed over: nothing of the area stays open.
+      platform::CloseFile(jhr_);
+      jhr_ = platform::kNoFile;
       reporter.Found(findings::AreaBusy(area_, outcome.holderPid));
       result_ = FixResult{FixOutcome::kBusy, ""};
     }

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "util/heap_bytes.h"
+
 namespace quarvel {
 
 class FrameSet {
@@ -29,7 +31,7 @@ class FrameSet {
 
   // The bytes its slots take.
   std::size_t HeldBytes() const {
-    return (keys_.capacity() + values_.capacity()) * sizeof(std::uint32_t);
+    return HeapBytes(keys_) + HeapBytes(values_);
   }
 
  private:

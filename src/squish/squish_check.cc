@@ -17,6 +17,7 @@
 #include "squish/squish_hash.h"
 #include "util/fatal_stop.h"
 #include "util/format.h"
+#include "util/heap_bytes.h"
 
 namespace quarvel {
 
@@ -44,19 +45,10 @@ struct SquishScratch::Buffers {
 SquishScratch::SquishScratch() : buffers_(std::make_unique<Buffers>()) {}
 SquishScratch::~SquishScratch() = default;
 
-namespace {
-
-template <class T>
-std::size_t Held(const std::vector<T>& table) {
-  return table.capacity() * sizeof(T);
-}
-
-}  // namespace
-
 std::size_t SquishScratch::HeldBytes() const {
   const Buffers& b = *buffers_;
-  return Held(b.block) + Held(b.indexBlock) + Held(b.chain) + b.frames.HeldBytes() + b.freeFrames.HeldBytes() +
-         Held(b.deep) + Held(b.covered);
+  return HeapBytes(b.block) + HeapBytes(b.indexBlock) + HeapBytes(b.chain) + b.frames.HeldBytes() +
+         b.freeFrames.HeldBytes() + HeapBytes(b.deep) + HeapBytes(b.covered);
 }
 
 SquishScratch& SquishScratchOf(CheckScratch& scratch) {

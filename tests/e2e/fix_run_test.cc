@@ -435,14 +435,20 @@ TEST_F(FixRunTest, FixKilledAtEveryStepIsFinishedByTheNextRun) {
   }
 }
 
+// A base of 800 messages, its .JHR over 100 KiB, whose ActiveMsgs is wrong:
+// its new .JHR and .JDX are as long as the old ones.
+void WriteLargeBaseWithAStaleCount(const std::string& base) {
+  JamBaseBuilder builder;
+  for (std::uint32_t n = 1; n <= 800; ++n) builder.Add(Letter(n, "Somebody With A Long Name"));
+  builder.ActiveMsgs(3);
+  ASSERT_TRUE(builder.WriteTo(base));
+}
+
 // A disk that fills while the new files are written (here: a limit on the
 // size of files the run may write): nothing is replaced, the new files go.
 TEST_F(FixRunTest, FullDiskAbandonsTheFixAndLeavesTheBaseAsItWas) {
   if (HostIsWindows()) GTEST_SKIP() << "the file size limit is a POSIX shell's; the disk that fills is tested below";
-  JamBaseBuilder builder;
-  for (std::uint32_t n = 1; n <= 800; ++n) builder.Add(Letter(n, "Somebody With A Long Name"));
-  builder.ActiveMsgs(3);
-  ASSERT_TRUE(builder.WriteTo(dir_.File("area")));
+  WriteLargeBaseWithAStaleCount(dir_.File("area"));
   ASSERT_GT(fs::file_size(dir_.File("area.JHR")), 100u * 1024);
   const auto before = Snapshot(dir_.path());
   // 100 blocks of 512 bytes; past them a write fails with EFBIG, as on a
@@ -462,10 +468,7 @@ TEST_F(FixRunTest, FullDiskAbandonsTheFixAndLeavesTheBaseAsItWas) {
 // the new files, the backup or the journal, the fix is given up, nothing is
 // replaced, and what the fix wrote is gone again.
 TEST_F(FixRunTest, DiskThatFillsBeforeTheSwapLeavesTheBaseAsItWas) {
-  JamBaseBuilder builder;
-  for (std::uint32_t n = 1; n <= 800; ++n) builder.Add(Letter(n, "Somebody With A Long Name"));
-  builder.ActiveMsgs(3);
-  ASSERT_TRUE(builder.WriteTo(dir_.File("area")));
+  WriteLargeBaseWithAStaleCount(dir_.File("area"));
   // The fix changes ActiveMsgs only: its new files are as long as the old.
   const std::uint64_t jhr = fs::file_size(dir_.File("area.JHR"));
   const std::uint64_t jdx = fs::file_size(dir_.File("area.JDX"));

@@ -13,40 +13,12 @@
 #include "jam/recorded_check.h"
 #include "platform/file.h"
 #include "jam_writer/jam_base_builder.h"
+#include "support/changing_record.h"
 #include "support/host.h"
 #include "support/temp_dir.h"
 
 namespace quarvel::testing {
 namespace {
-
-// The findings told, each as its code's name and its lines.
-class CollectingReporter : public CheckReporter {
- public:
-  void Found(const Finding& finding) override {
-    std::string text = FindingCodeName(finding.code);
-    for (const std::string& line : finding.lines) text += " | " + line;
-    found.push_back(text);
-  }
-  std::vector<std::string> found;
-};
-
-// A record whose check runs `change` (the writer's next step) as it begins:
-// after the area's state was noted, before a byte of it is read.
-class ChangingRecord : public RecordedCheck {
- public:
-  ChangingRecord() : RecordedCheck(1u << 20) {}
-  void ScanStarted(const ScanProgress& progress) override {
-    ++checks;
-    if (!steps.empty()) {
-      std::function<void()> step = steps.front();
-      steps.erase(steps.begin());
-      step();
-    }
-    RecordedCheck::ScanStarted(progress);
-  }
-  std::vector<std::function<void()>> steps;
-  int checks = 0;
-};
 
 class StandingCheckTest : public ::testing::Test {
  protected:
@@ -56,12 +28,6 @@ class StandingCheckTest : public ::testing::Test {
     for (std::uint32_t n = 1; n <= 5; ++n) builder.AddMessage(n);
     ASSERT_TRUE(builder.WriteTo(base_));
     options_.areaName = "TEST.AREA";
-  }
-
-  std::vector<std::string> Told(const RecordedCheck& record) {
-    CollectingReporter reporter;
-    record.Replay(reporter);
-    return reporter.found;
   }
 
   // What a tosser writes for message 6, in its order: the header, its index
@@ -154,7 +120,7 @@ TEST_F(StandingCheckTest, HalfWrittenMessageGivesNoFalseError) {
 // errors the run would have shown.
 TEST_F(StandingCheckTest, HalfWrittenMessageReadOnceShowsErrors) {
   AppendHeader();
-  CollectingReporter reporter;
+  FindingTextCollector reporter;
   AreaResult result = CheckArea(base_, options_, reporter);
   EXPECT_EQ(result.counts.errors, 2u);
 }
@@ -257,10 +223,10 @@ TEST_F(StandingCheckTest, FindingsBeyondARecordAreToldAsFound) {
   Bytes jhr = ReadBytes(base_ + ".JHR");
   PutFixed32At(jhr, kFixedActiveMsgsOffset, 9);
   ASSERT_TRUE(WriteBytes(base_ + ".JHR", jhr));
-  CollectingReporter expected;
+  FindingTextCollector expected;
   CheckArea(base_, options_, expected);
   ASSERT_FALSE(expected.found.empty());
-  CollectingReporter reporter;
+  FindingTextCollector reporter;
   AreaResult result = CheckAreaInTurn(base_, options_, reporter, nullptr, /*recordBytes=*/16);
   EXPECT_EQ(reporter.found, expected.found);
   EXPECT_EQ(result.counts.errors, 1u);

@@ -20,47 +20,13 @@
 #include "squish/squish_check.h"
 #include "squish/squish_format.h"
 #include "squish_writer/squish_base_builder.h"
+#include "support/changing_record.h"
 #include "support/event_trace.h"
 #include "support/temp_dir.h"
 #include "support/test_areas.h"
 
 namespace quarvel::testing {
 namespace {
-
-// The findings told, each as its code's name and its lines.
-class CollectingReporter : public CheckReporter {
- public:
-  void Found(const Finding& finding) override {
-    std::string text = FindingCodeName(finding.code);
-    for (const std::string& line : finding.lines) text += " | " + line;
-    found.push_back(text);
-  }
-  std::vector<std::string> found;
-};
-
-// A record whose check runs the writer's next step as it begins: after the
-// area's state was noted, before a byte of it is read.
-class ChangingRecord : public RecordedCheck {
- public:
-  ChangingRecord() : RecordedCheck(1u << 20) {}
-  void ScanStarted(const ScanProgress& progress) override {
-    ++checks;
-    if (!steps.empty()) {
-      std::function<void()> step = steps.front();
-      steps.erase(steps.begin());
-      step();
-    }
-    RecordedCheck::ScanStarted(progress);
-  }
-  std::vector<std::function<void()>> steps;
-  int checks = 0;
-};
-
-std::vector<std::string> Told(const RecordedCheck& record) {
-  CollectingReporter reporter;
-  record.Replay(reporter);
-  return reporter.found;
-}
 
 class SquishStandingCheckTest : public ::testing::Test {
  protected:
@@ -166,7 +132,7 @@ TEST_F(SquishStandingCheckTest, EachChangeOfTheFilesMakesTheCheckAgain) {
 // is done; standing, the check reports the finished base, clean.
 TEST_F(SquishStandingCheckTest, AMessageHalfWrittenGivesNoFalseError) {
   WriteFrame();
-  CollectingReporter once;
+  FindingTextCollector once;
   AreaResult halfWritten = CheckSquishArea(base_, options_, once, nullptr);
   EXPECT_GE(halfWritten.counts.errors, 1u);
   ASSERT_TRUE(WriteBytes(base_ + ".SQD", sqd5_));

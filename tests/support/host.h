@@ -7,6 +7,7 @@
 #ifndef QUARVEL_TESTS_SUPPORT_HOST_H_
 #define QUARVEL_TESTS_SUPPORT_HOST_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ std::string SelfPath();
 
 // The process id of the running test binary.
 long long CurrentProcessId();
+
+// How many files (POSIX: descriptors; Windows: handles of any kind) the
+// running test binary has open, for the tests that a call leaves none open.
+std::size_t OpenHandleCount();
 
 struct FileStatus {
   bool exists = false;

@@ -16,6 +16,12 @@ bool RunningAsRoot() { return geteuid() == 0; }
 
 long long CurrentProcessId() { return static_cast<long long>(getpid()); }
 
+std::size_t OpenHandleCount() {
+  std::size_t count = 0;
+  for (int fd = 0; fd < 4096; ++fd) count += fcntl(fd, F_GETFD) != -1;
+  return count;
+}
+
 std::string SelfPath() {
   char path[PATH_MAX];
   ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);

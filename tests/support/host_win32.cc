@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "platform/utf16_win32.h"
 
 namespace quarvel::testing {
@@ -29,6 +31,18 @@ bool HostIsWindows() { return true; }
 bool RunningAsRoot() { return false; }
 
 long long CurrentProcessId() { return static_cast<long long>(GetCurrentProcessId()); }
+
+// Every handle value that names an open handle: GetProcessHandleCount
+// says 0 under Wine. Handle values are multiples of four, and a test
+// process holds far fewer than the values looked at.
+std::size_t OpenHandleCount() {
+  std::size_t count = 0;
+  DWORD flags = 0;
+  for (std::uintptr_t value = 4; value < (1u << 16); value += 4) {
+    count += GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags) != 0;
+  }
+  return count;
+}
 
 std::string SelfPath() {
   std::wstring path(32768, L'\0');
