@@ -44,9 +44,9 @@ void CheckScratch::Release() {
 }
 
 std::size_t EstimatedCheckBytes(long long jhrBytes, bool deep) {
-  // The chunk, the index window's block, the deep check's block of index
-  // records, and room for what the tables start with.
-  constexpr std::size_t kBuffers = 256u << 10;
+  // The chunk, and beside it the index window's block, the deep check's
+  // block of index records and room for what the tables start with.
+  constexpr std::size_t kBuffers = kHeaderChunkSize + (256u << 10);
   // Per header, grown to twice the bytes each table uses: the offsets of
   // the active headers (4) and the earlier position with the same number
   // (4) twice over, the direct table of numbers (4, made to size), and the

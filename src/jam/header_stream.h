@@ -22,10 +22,11 @@ namespace quarvel {
 
 // The chunk size decides nothing but speed: every header is delivered at the
 // same offset, with the same facts of its subfields, and trailing data is
-// found the same way, whatever it is. At 64 KiB a check costs little more
-// than reading the files; at 16000 bytes (DOS's heap block) the number of
-// reads alone added about a third.
-constexpr std::size_t kHeaderChunkSize = 65536;
+// found the same way, whatever it is. At 16000 bytes (DOS's heap block) the
+// number of reads alone added about a third to a check; at 256 KiB the
+// chunk still lies in the CPU's second-level cache while it is walked, and
+// a run over many areas makes a quarter of the reads it made at 64 KiB.
+constexpr std::size_t kHeaderChunkSize = 256u << 10;
 
 class HeaderStream {
  public:

@@ -251,7 +251,7 @@ TEST_F(CheckAheadTest, TheBudgetDecidesHowManyChecksRunAtOnce) {
 // the budget.
 TEST_F(CheckAheadTest, AnAreaLargerThanTheBudgetIsCheckedAheadAlone) {
   JamBaseBuilder large;
-  for (std::uint32_t n = 1; n <= 3000; ++n) large.AddMessage(n, n % 7 == 0);
+  for (std::uint32_t n = 1; n <= 8000; ++n) large.AddMessage(n, n % 7 == 0);
   ASSERT_TRUE(large.WriteTo(dir_.File("large")));
   JamBaseBuilder small;
   for (std::uint32_t n = 1; n <= 5; ++n) small.AddMessage(n);
