@@ -33,8 +33,8 @@ std::size_t CheckScratch::HeldBytes() const {
   const Buffers& b = *buffers_;
   const DeepCheck::Memory& d = b.deep;
   return HeapBytes(b.chunk) + HeapBytes(b.indexBlock) + HeapBytes(b.offsets) + b.numbers.HeldBytes() +
-         HeapBytes(d.offsets) + HeapBytes(d.msgNums) + HeapBytes(d.recipientCrcs) + HeapBytes(d.kinds) +
-         HeapBytes(d.recordsSeen) + HeapBytes(d.indexBlock) + (part_ ? part_->HeldBytes() : 0);
+         HeapBytes(d.walked) + HeapBytes(d.kinds) + HeapBytes(d.cutRecipientCrcs) + HeapBytes(d.recordsSeen) +
+         HeapBytes(d.indexBlock) + (part_ ? part_->HeldBytes() : 0);
 }
 
 // Empty tables take nothing from the heap: giving back never fails.
@@ -54,9 +54,10 @@ std::size_t EstimatedCheckBytes(long long jhrBytes, bool deep) {
   // slots beside the new, six 8-byte slots a number at the peak.
   constexpr std::size_t kStandardPerHeader = 2 * (4 + 4) + 4 + 6 * 8;
   // The deep check's tables of headers walked (offset, number, recipient
-  // CRC, kind: 13), of the records seen in the scan (4) and of the records
-  // with a wrong UserCRC (two a header at the most: 8), twice over.
-  constexpr std::size_t kDeepPerHeader = 2 * (13 + 4 + 8);
+  // CRC and MSGIDcrc: 16, and the kind: 1), of the records seen in the scan
+  // (4) and of the records with a wrong UserCRC (two a header at the most:
+  // 8), twice over.
+  constexpr std::size_t kDeepPerHeader = 2 * (16 + 1 + 4 + 8);
   const std::uint64_t headers =
       jhrBytes > static_cast<long long>(kFixedHeaderSize)
           ? static_cast<std::uint64_t>(jhrBytes - static_cast<long long>(kFixedHeaderSize)) / kMessageHeaderSize + 1

@@ -49,29 +49,31 @@ DeepCheck::DeepCheck(const JamFixedHeader& fixed, DeepArea area, CheckReporter& 
       reporter_(reporter),
       progress_(progress),
       memory_(memory),
-      offsets_(memory.offsets),
-      msgNums_(memory.msgNums),
-      recipientCrcs_(memory.recipientCrcs),
-      cutRecipientCrcs_(memory.cutRecipientCrcs),
+      walked_(memory.walked),
       kinds_(memory.kinds),
+      cutRecipientCrcs_(memory.cutRecipientCrcs),
       recordsSeen_(memory.recordsSeen),
-      storedMsgIdCrcs_(memory.msgIdCrcs),
       replyLinks_(memory.replyLinks) {
-  storedMsgIdCrcs_.clear();
   replyLinks_.clear();
-  offsets_.clear();
-  msgNums_.clear();
-  recipientCrcs_.clear();
-  cutRecipientCrcs_.clear();
+  walked_.clear();
   kinds_.clear();
+  cutRecipientCrcs_.clear();
   recordsSeen_.clear();
 }
 
 DeepCheck::~DeepCheck() = default;
 
+std::uint32_t DeepCheck::CutRecipientCrcOf(std::size_t walked) const {
+  auto cut = std::lower_bound(cutRecipientCrcs_.begin(), cutRecipientCrcs_.end(), walked,
+                              [](const CutRecipientCrc& c, std::size_t w) { return c.walked < w; });
+  if (cut != cutRecipientCrcs_.end() && cut->walked == walked) return cut->crc;
+  return walked_[walked].recipientCrc;
+}
+
 void DeepCheck::CheckUserCrc(std::uint32_t record, std::uint32_t offset, std::uint32_t userCrc, std::size_t walked) {
-  const std::uint32_t expected = recipientCrcs_[walked];
-  if (userCrc == expected || userCrc == cutRecipientCrcs_[walked]) {
+  const std::uint32_t expected = walked_[walked].recipientCrc;
+  // The cut CRC is looked up only for a record the whole one does not fit.
+  if (userCrc == expected || userCrc == CutRecipientCrcOf(walked)) {
     ++rightUserCrcs_;
     return;
   }
@@ -134,28 +136,29 @@ void DeepCheck::CheckHeader(const JamMessageHeader& header, std::uint32_t offset
     const std::uint32_t replyTo = DecodeFixed32(header.bytes + kHeaderReplyToOffset);
     if (replyTo != 0) replyLinks_.push_back(ReplyLink{offset, msgNum, replyTo, header.ReplyCrc()});
   }
-  storedMsgIdCrcs_.push_back(header.MsgIdCrc());
-  offsets_.push_back(offset);
-  msgNums_.push_back(msgNum);
-  recipientCrcs_.push_back(recipientCrc);
-  cutRecipientCrcs_.push_back(cutRecipientCrc);
+  const std::size_t walked = walked_.size();
+  walked_.push_back(WalkedHeader{offset, msgNum, recipientCrc, header.MsgIdCrc()});
   kinds_.push_back(kind);
+  if (cutRecipientCrc != recipientCrc) {
+    cutRecipientCrcs_.push_back(CutRecipientCrc{static_cast<std::uint32_t>(walked), cutRecipientCrc});
+  }
   if (ownRecord != nullptr) {
     std::uint32_t record = msgNum - fixed_.BaseMsgNum();
     recordsSeen_.push_back(record);
-    if (kind == Kind::kActiveWithCrc) CheckUserCrc(record, offset, ownRecord->UserCrc(), offsets_.size() - 1);
+    if (kind == Kind::kActiveWithCrc) CheckUserCrc(record, offset, ownRecord->UserCrc(), walked);
   }
 }
 
 std::size_t DeepCheck::FindWalked(std::uint32_t offset) {
-  if (offsets_.empty()) return kNotWalked;
+  if (walked_.empty()) return kNotWalked;
   // Records mostly point at the header after the last one found.
-  for (std::size_t i = cursor_; i < cursor_ + 2 && i < offsets_.size(); ++i) {
-    if (offsets_[i] == offset) return cursor_ = i;
+  for (std::size_t i = cursor_; i < cursor_ + 2 && i < walked_.size(); ++i) {
+    if (walked_[i].offset == offset) return cursor_ = i;
   }
-  auto at = std::lower_bound(offsets_.begin(), offsets_.end(), offset);
-  if (at == offsets_.end() || *at != offset) return kNotWalked;
-  return cursor_ = static_cast<std::size_t>(at - offsets_.begin());
+  auto at = std::lower_bound(walked_.begin(), walked_.end(), offset,
+                             [](const WalkedHeader& header, std::uint32_t o) { return header.offset < o; });
+  if (at == walked_.end() || at->offset != offset) return kNotWalked;
+  return cursor_ = static_cast<std::size_t>(at - walked_.begin());
 }
 
 void DeepCheck::CheckIndexRecord(platform::FileHandle jhr, std::uint32_t record, const JamIndexRecord& entry) {
@@ -168,8 +171,8 @@ void DeepCheck::CheckIndexRecord(platform::FileHandle jhr, std::uint32_t record,
     // (BaseMsgNum FFFFFFFFh, record 1 and MsgNum 0): the record is not that
     // header's own, and its UserCRC is none of the header's business.
     const std::uint64_t unwrapped = static_cast<std::uint64_t>(fixed_.BaseMsgNum()) + record;
-    if (msgNums_[walked] != msgNum || unwrapped > 0xFFFFFFFFu) {
-      Report(findings::IndexRecordWrongHeader(record, unwrapped, hdrOffset, msgNums_[walked]));
+    if (walked_[walked].msgNum != msgNum || unwrapped > 0xFFFFFFFFu) {
+      Report(findings::IndexRecordWrongHeader(record, unwrapped, hdrOffset, walked_[walked].msgNum));
     } else if (kinds_[walked] == Kind::kActiveWithCrc) {
       CheckUserCrc(record, hdrOffset, entry.UserCrc(), walked);
     }
@@ -218,7 +221,7 @@ void DeepCheck::CheckIndexRecords(platform::FileHandle jhr, platform::FileHandle
 void DeepCheck::CheckReplyLinks() {
   if (replyLinks_.empty()) return;
   ReplyLinkTable table;
-  for (std::size_t i = 0; i < msgNums_.size(); ++i) table.Add(msgNums_[i], storedMsgIdCrcs_[i]);
+  for (const WalkedHeader& header : walked_) table.Add(header.msgNum, header.msgIdCrc);
   std::vector<std::uint32_t> wrong;
   const ReplyLink* first = nullptr;
   for (const ReplyLink& link : replyLinks_) {

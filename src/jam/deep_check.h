@@ -101,8 +101,27 @@ class DeepCheck {
   enum class Kind : std::uint8_t {
     kDeleted,
     kActive,          // its recipient is not known: the subfields are not whole
-    kActiveWithCrc,   // recipientCrcs_ holds the CRC its index record needs
+    kActiveWithCrc,   // its recipientCrc is the CRC its index record needs
   };
+  // A header walked: where it starts, its number, the CRC of its recipient
+  // and the MSGIDcrc it keeps. One record a header, so that the scan adds
+  // one and the pass over the index finds all it needs of a header in one
+  // place; 16 bytes, four to a cache line.
+  struct WalkedHeader {
+    std::uint32_t offset;
+    std::uint32_t msgNum;
+    std::uint32_t recipientCrc;
+    std::uint32_t msgIdCrc;
+  };
+  // The CRC of a recipient cut as Husky cuts it, for the few headers walked
+  // whose recipient is longer than that (for the others it is the CRC of
+  // the whole): `walked` is the header's place among the headers walked.
+  struct CutRecipientCrc {
+    std::uint32_t walked;
+    std::uint32_t crc;
+  };
+  // The cut recipient's CRC of the header walked at `walked`.
+  std::uint32_t CutRecipientCrcOf(std::size_t walked) const;
   // The header walked at `offset`, or kNotWalked.
   static constexpr std::size_t kNotWalked = static_cast<std::size_t>(-1);
   std::size_t FindWalked(std::uint32_t offset);
@@ -127,14 +146,12 @@ class DeepCheck {
 
   std::unique_ptr<Memory> ownMemory_;  // without memory given
   Memory& memory_;
-  // The headers walked (in memory_), in file order (so by rising offset):
-  // where each starts, its number, its kind and the CRCs of its recipient,
-  // whole and cut. 17 bytes a header.
-  std::vector<std::uint32_t>& offsets_;
-  std::vector<std::uint32_t>& msgNums_;
-  std::vector<std::uint32_t>& recipientCrcs_;
-  std::vector<std::uint32_t>& cutRecipientCrcs_;
+  // The headers walked (in memory_), in file order (so by rising offset),
+  // each with its kind beside it; 17 bytes a header. The CRCs of cut
+  // recipients, in the same order, for those that differ from the whole.
+  std::vector<WalkedHeader>& walked_;
   std::vector<Kind>& kinds_;
+  std::vector<CutRecipientCrc>& cutRecipientCrcs_;
   std::size_t cursor_ = 0;  // where the last lookup hit: records mostly rise
   // Where the headers walked end: past it the scan reached nothing.
   std::uint64_t walkEnd_ = kFirstHeaderOffset;
@@ -142,8 +159,6 @@ class DeepCheck {
   // The index records the scan found pointing back at their active header,
   // mostly in rising order (in memory_).
   std::vector<std::uint32_t>& recordsSeen_;
-  // The MSGIDcrc of each header walked, beside msgNums_ (in memory_).
-  std::vector<std::uint32_t>& storedMsgIdCrcs_;
   std::vector<ReplyLink>& replyLinks_;
 
   void CheckReplyLinks();
@@ -164,14 +179,11 @@ class DeepCheck {
 };
 
 struct DeepCheck::Memory {
-  std::vector<std::uint32_t> offsets;
-  std::vector<std::uint32_t> msgNums;
-  std::vector<std::uint32_t> recipientCrcs;
-  std::vector<std::uint32_t> cutRecipientCrcs;
+  std::vector<WalkedHeader> walked;
   std::vector<Kind> kinds;
+  std::vector<CutRecipientCrc> cutRecipientCrcs;
   std::vector<std::uint32_t> recordsSeen;
   std::vector<std::uint8_t> indexBlock;
-  std::vector<std::uint32_t> msgIdCrcs;
   std::vector<ReplyLink> replyLinks;
 };
 
