@@ -2,6 +2,8 @@
 #include "jam/deep_check.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstddef>
 #include <utility>
 
 #include "jam/header_resync.h"
@@ -150,14 +152,31 @@ void DeepCheck::CheckHeader(const JamMessageHeader& header, std::uint32_t offset
 }
 
 std::size_t DeepCheck::FindWalked(std::uint32_t offset) {
-  if (walked_.empty()) return kNotWalked;
-  // Records mostly point at the header after the last one found.
-  for (std::size_t i = cursor_; i < cursor_ + 2 && i < walked_.size(); ++i) {
-    if (walked_[i].offset == offset) return cursor_ = i;
+  const std::size_t size = walked_.size();
+  if (size == 0) return kNotWalked;
+  assert(cursor_ < size);
+  auto before = [](const WalkedHeader& header, std::uint32_t o) { return header.offset < o; };
+  // Records mostly point at or a little past the header found last (the
+  // records left for this pass are mostly those of deleted headers, a few
+  // dozen headers apart): the search gallops on from there, over headers
+  // near each other in memory, rather than halving the whole table, whose
+  // every step would be a cache miss.
+  std::size_t low = 0;
+  std::size_t high = cursor_ + 1;  // the header sought lies in [low, high)
+  if (walked_[cursor_].offset == offset) return cursor_;
+  if (walked_[cursor_].offset < offset) {
+    // Every header before `low` starts before `offset`.
+    low = cursor_ + 1;
+    std::size_t probe = low;
+    for (std::size_t step = 1; probe < size && walked_[probe].offset < offset; step *= 2) {
+      low = probe + 1;
+      probe = low + step;
+    }
+    high = std::min(probe + 1, size);
   }
-  auto at = std::lower_bound(walked_.begin(), walked_.end(), offset,
-                             [](const WalkedHeader& header, std::uint32_t o) { return header.offset < o; });
-  if (at == walked_.end() || at->offset != offset) return kNotWalked;
+  auto at = std::lower_bound(walked_.begin() + static_cast<std::ptrdiff_t>(low),
+                             walked_.begin() + static_cast<std::ptrdiff_t>(high), offset, before);
+  if (at == walked_.begin() + static_cast<std::ptrdiff_t>(high) || at->offset != offset) return kNotWalked;
   return cursor_ = static_cast<std::size_t>(at - walked_.begin());
 }
 

@@ -10,7 +10,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -527,6 +529,60 @@ TEST_F(DeepCheckRunTest, UserCrcSummaryListsEveryWrongRecordInIndexOrder) {
   EXPECT_EQ(runTotals.errorsFound, 5u);
   EXPECT_EQ(messages(), (Messages{"Index records with a wrong UserCRC: 5, the first for msgnum #100,",
                                   "holds 000000AD where its recipient needs " + Hex(JamCrc32("All")) + "!"}));
+}
+
+// The pass over the index after the scan finds the header each record
+// points at among the headers walked, wherever it stands: the headers lie
+// in an order of their own, so that each record points back or on, near or
+// far, from the header the record before it found. The records of the
+// deleted headers (those the scan does not test) point at their own header,
+// at another one or between two.
+TEST_F(DeepCheckRunTest, IndexRecordsFindTheirHeaderWhereverItStands) {
+  std::vector<std::uint32_t> order;
+  for (std::uint32_t n = 1; n <= 600; ++n) order.push_back(n);
+  std::mt19937 random(17);
+  std::shuffle(order.begin(), order.end(), random);
+  JamBaseBuilder builder;
+  for (std::uint32_t n : order) builder.Add(n % 4 == 0 ? Deleted(Letter(n)) : Letter(n));
+  std::string base = dir_.File("area");
+  ASSERT_TRUE(builder.WriteTo(base));
+  std::vector<std::uint32_t> offsetOf(order.size() + 1);
+  for (std::size_t i = 0; i < order.size(); ++i) offsetOf[order[i]] = builder.HeaderOffsets()[i];
+
+  struct Expected {
+    std::uint32_t msgNum;      // the record's
+    std::uint32_t hdrOffset;   // where it points
+    std::uint32_t headerMsgNum;  // the number there; 0: no header starts there
+  };
+  std::vector<Expected> expected;
+  PatchFile(base + ".JDX", [&](Bytes& jdx) {
+    for (std::uint32_t n = 4; n <= 600; n += 4) {
+      if (n % 12 == 0) continue;  // left pointing at its own header
+      // Another header chosen at random, or the byte after one.
+      const std::uint32_t other = static_cast<std::uint32_t>(1 + random() % 600);
+      const bool between = n % 20 == 0;
+      const std::uint32_t hdrOffset = offsetOf[other] + (between ? 1 : 0);
+      PutFixed32At(jdx, (n - 1) * 8 + 4, hdrOffset);
+      if (other != n || between) expected.push_back({n, hdrOffset, between ? 0 : other});
+    }
+  });
+  ASSERT_GE(expected.size(), 90u);
+  SetDeep(true);
+  CheckArea(base);
+  ASSERT_EQ(findings().size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const Finding& finding = findings()[i];
+    SCOPED_TRACE(::testing::Message() << "record of msgnum #" << expected[i].msgNum);
+    EXPECT_EQ(finding.code, expected[i].headerMsgNum != 0 ? FindingCode::kIndexRecordWrongHeader
+                                                           : FindingCode::kIndexRecordNoHeader);
+    EXPECT_EQ(finding.msgNum, expected[i].msgNum);
+    ASSERT_GE(finding.values.size(), 2u);
+    EXPECT_STREQ(finding.values[1].name, "hdrOffset");
+    EXPECT_EQ(finding.values[1].value, expected[i].hdrOffset);
+    if (expected[i].headerMsgNum == 0) continue;
+    EXPECT_STREQ(finding.values.back().name, "headerMsgNum");
+    EXPECT_EQ(finding.values.back().value, expected[i].headerMsgNum);
+  }
 }
 
 // An area of many headers across many chunks of the header stream, with a
