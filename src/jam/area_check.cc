@@ -75,7 +75,9 @@ class ActiveHeaders {
   ActiveHeaders(CheckScratch::Buffers& buffers, std::uint32_t baseMsgNum, std::size_t directRange)
       : offsets_(buffers.offsets), numbers_(buffers.numbers) {
     offsets_.clear();
-    offsets_.reserve(1000);
+    // Made to size for the headers the index covers, as the number table
+    // is: a table that doubles holds its old and its new copy at once.
+    offsets_.reserve(std::max<std::size_t>(directRange, 1000));
     numbers_.Reset();
     numbers_.UseDirectRange(baseMsgNum, directRange);
   }
@@ -192,9 +194,9 @@ class AreaScan {
 }
 
 // How many numbers from BaseMsgNum on get a plain table for the duplicate
-// search: those the index covers, but no more than the header file could
-// hold headers (a damaged index may claim billions) and never more than a
-// few million.
+// search, and how many headers the deep check's tables are made for: those
+// the index covers, but no more than the header file could hold headers (a
+// damaged index may claim billions) and never more than a few million.
 std::size_t DirectRange(platform::FileHandle jhr, std::uint32_t indexRecords) {
   constexpr std::size_t kLargestDirectRange = 1u << 22;
   long long length = platform::FileLength(jhr);
@@ -290,6 +292,8 @@ Status CheckOpenedArea(platform::FileHandle jhr, platform::FileHandle jdx, long 
     area.jdtSize = static_cast<std::uint64_t>(std::max(jdtBytes, 0ll));
     area.jdtName = result.jdtName;
     area.indexRecords = indexRecords;
+    // As many as the index has records, within what the header file holds.
+    area.expectedHeaders = DirectRange(jhr, indexRecords);
     area.jlrName = jlrName;
     area.name = areaName;
     deep.emplace(fixed, std::move(area), reporter, progress, scratch.buffers().deep);

@@ -61,6 +61,8 @@ DeepCheck::DeepCheck(const JamFixedHeader& fixed, DeepArea area, CheckReporter& 
   kinds_.clear();
   cutRecipientCrcs_.clear();
   recordsSeen_.clear();
+  walked_.reserve(area_.expectedHeaders);
+  kinds_.reserve(area_.expectedHeaders);
 }
 
 DeepCheck::~DeepCheck() = default;

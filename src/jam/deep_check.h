@@ -34,6 +34,10 @@ struct DeepArea {
   std::uint64_t jdtSize = 0;  // its size
   std::string jdtName;
   std::uint32_t indexRecords = 0;  // whole records in .JDX
+  // The headers the tables of headers walked are made for at the start
+  // (they grow past it as needed): made to size once, they never hold the
+  // old and the new copy at once, as a table that doubles does.
+  std::size_t expectedHeaders = 0;
   std::string jlrName;             // the lastread file's name as formed
   std::string name;                // the area as its notices name it
 };
