@@ -16,8 +16,8 @@ int IndexWindow::FailLookup() {
   return -1;
 }
 
-int IndexWindow::Lookup(platform::FileHandle file, const JamMessageHeader& header, const JamFixedHeader& fixedHeader,
-                        JamIndexRecord* record) {
+int IndexWindow::LookupAndRefill(platform::FileHandle file, const JamMessageHeader& header,
+                                 const JamFixedHeader& fixedHeader, JamIndexRecord* record) {
   bool isNew = idle_;
   if (isNew) {
     if (records_.size() < kWindowBytes) records_.resize(kWindowBytes);

@@ -6,6 +6,7 @@
 #define QUARVEL_JAM_INDEX_WINDOW_H_
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "jam/check_reporter.h"
@@ -34,7 +35,15 @@ class IndexWindow {
   // a partial record at the end of the file. The window's block comes from
   // the heap through a container: an exhausted heap throws std::bad_alloc.
   int Lookup(platform::FileHandle file, const JamMessageHeader& header, const JamFixedHeader& fixedHeader,
-             JamIndexRecord* record);
+             JamIndexRecord* record) {
+    // Inline for a record in the window, as nearly every header's is.
+    const std::uint32_t n = header.MsgNum() - fixedHeader.BaseMsgNum();
+    if (!idle_ && n >= firstIndex_ && n <= lastIndex_) {
+      std::memcpy(record->bytes, records_.data() + (n - firstIndex_) * kIndexRecordSize, kIndexRecordSize);
+      return 0;
+    }
+    return LookupAndRefill(file, header, fixedHeader, record);
+  }
 
   // Makes the window idle; the next lookup reads afresh.
   void Reset();
@@ -43,6 +52,8 @@ class IndexWindow {
   std::uint64_t readCount() const { return readCount_; }
 
  private:
+  int LookupAndRefill(platform::FileHandle file, const JamMessageHeader& header, const JamFixedHeader& fixedHeader,
+                      JamIndexRecord* record);
   int FailLookup();
 
   CheckReporter& reporter_;

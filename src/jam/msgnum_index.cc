@@ -62,7 +62,7 @@ void MsgNumIndex::Rebuild(std::size_t slotCount) {
   }
 }
 
-std::uint32_t MsgNumIndex::Add(std::uint32_t msgNum, std::uint32_t position) {
+std::uint32_t MsgNumIndex::AddElsewhere(std::uint32_t msgNum, std::uint32_t position) {
   std::uint32_t distance = msgNum - directBase_;
   std::uint32_t earlier;
   if (distance < direct_.size()) {

@@ -37,7 +37,18 @@ class MsgNumIndex {
   // Records that scan position `position` (the count of positions added
   // before it) carries `msgNum`. Returns the position of the latest earlier
   // one with the same number, or kNone.
-  std::uint32_t Add(std::uint32_t msgNum, std::uint32_t position);
+  std::uint32_t Add(std::uint32_t msgNum, std::uint32_t position) {
+    // Inline for the number of nearly every header of a sound base: one in
+    // the direct range, at the next position.
+    const std::uint32_t distance = msgNum - directBase_;
+    if (distance < direct_.size() && position == previous_.size()) {
+      const std::uint32_t earlier = direct_[distance];
+      direct_[distance] = position;
+      previous_.push_back(earlier);
+      return earlier;
+    }
+    return AddElsewhere(msgNum, position);
+  }
 
   // The position before `position` with the same number, or kNone.
   std::uint32_t Previous(std::uint32_t position) const { return previous_[position]; }
@@ -48,6 +59,7 @@ class MsgNumIndex {
     std::uint32_t latest;  // latest position with this number; kNone: the slot is empty
   };
 
+  std::uint32_t AddElsewhere(std::uint32_t msgNum, std::uint32_t position);
   std::uint32_t AddToHash(std::uint32_t msgNum, std::uint32_t position);
   std::size_t Home(std::uint32_t msgNum) const;
   void Rebuild(std::size_t slotCount);
