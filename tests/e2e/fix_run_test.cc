@@ -152,16 +152,8 @@ TEST_F(FixRunTest, BasesHuskysToolsDamagedAreMended) {
   for (const char* sample : {"hpt-hk.jam.longname/hk.jam.longname", "hptutil-pack-hk.jam.talk/hk.jam.talk"}) {
     SCOPED_TRACE(sample);
     const fs::path from = fs::path(husky) / sample;
-    const fs::path folder = fs::path(dir_.path()) / from.parent_path().filename();
-    fs::create_directories(folder);
-    for (const char* ext : {".jhr", ".jdx", ".jdt", ".jlr"}) {
-      fs::path file = from.string() + ext;
-      if (fs::exists(file)) {
-        fs::copy_file(file, folder / file.filename());
-        fs::permissions(folder / file.filename(), fs::perms::owner_write, fs::perm_options::add);
-      }
-    }
-    ExpectFixKeepsItsPromises((folder / from.filename()).string());
+    ExpectFixKeepsItsPromises(
+        CopySampleBase(from.string(), (fs::path(dir_.path()) / from.parent_path().filename()).string()));
   }
 }
 
@@ -448,7 +440,7 @@ void WriteLargeBaseWithAStaleCount(const std::string& base) {
 // size of files the run may write): nothing is replaced, the new files go.
 TEST_F(FixRunTest, FullDiskAbandonsTheFixAndLeavesTheBaseAsItWas) {
   if (HostIsWindows()) GTEST_SKIP() << "the file size limit is a POSIX shell's; the disk that fills is tested below";
-  WriteLargeBaseWithAStaleCount(dir_.File("area"));
+  ASSERT_NO_FATAL_FAILURE(WriteLargeBaseWithAStaleCount(dir_.File("area")));
   ASSERT_GT(fs::file_size(dir_.File("area.JHR")), 100u * 1024);
   const auto before = Snapshot(dir_.path());
   // 100 blocks of 512 bytes; past them a write fails with EFBIG, as on a
@@ -468,7 +460,7 @@ TEST_F(FixRunTest, FullDiskAbandonsTheFixAndLeavesTheBaseAsItWas) {
 // the new files, the backup or the journal, the fix is given up, nothing is
 // replaced, and what the fix wrote is gone again.
 TEST_F(FixRunTest, DiskThatFillsBeforeTheSwapLeavesTheBaseAsItWas) {
-  WriteLargeBaseWithAStaleCount(dir_.File("area"));
+  ASSERT_NO_FATAL_FAILURE(WriteLargeBaseWithAStaleCount(dir_.File("area")));
   // The fix changes ActiveMsgs only: its new files are as long as the old.
   const std::uint64_t jhr = fs::file_size(dir_.File("area.JHR"));
   const std::uint64_t jdx = fs::file_size(dir_.File("area.JDX"));

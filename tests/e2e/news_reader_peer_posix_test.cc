@@ -632,15 +632,9 @@ TEST_F(NewsReaderPeerTest, BasesHuskysToolsDamagedAreServedWholeAfterTheFix) {
   for (const char* sample : {"hpt-hk.jam.longname/hk.jam.longname", "hptutil-pack-hk.jam.talk/hk.jam.talk"}) {
     SCOPED_TRACE(sample);
     const fs::path from = fs::path(husky) / sample;
-    const fs::path folder = fs::path(dir_.path()) / from.parent_path().filename();
-    fs::create_directories(folder);
-    for (const char* ext : {".jhr", ".jdx", ".jdt", ".jlr"}) {
-      fs::path file = from.string() + ext;
-      if (!fs::exists(file)) continue;
-      fs::copy_file(file, folder / file.filename());
-      fs::permissions(folder / file.filename(), fs::perms::owner_write, fs::perm_options::add);
-    }
-    ExpectMendedBaseServedWhole((folder / from.filename()).string(), ".jhr", ".jdt");
+    const std::string base =
+        CopySampleBase(from.string(), (fs::path(dir_.path()) / from.parent_path().filename()).string());
+    ExpectMendedBaseServedWhole(base, ".jhr", ".jdt");
     if (from.filename() == "hk.jam.talk") {
       int threaded = 0;
       for (const auto& [number, article] : served_.articles) threaded += article.references ? 1 : 0;

@@ -161,6 +161,18 @@ TEST_F(SquishStandingCheckTest, AnAreaThatKeepsChangingIsPassedOverWithItsNotice
   EXPECT_TRUE(result.jhrName.empty());
 }
 
+// Writes the base `builder` builds, damaged by `damage` where there is one,
+// at the base path `base`.
+void WriteSquishBase(const std::string& base, const SquishBaseBuilder& builder,
+                     const std::function<void(Bytes&)>& damage) {
+  Bytes sqd;
+  Bytes sqi;
+  builder.Build(&sqd, &sqi);
+  if (damage) damage(sqd);
+  ASSERT_TRUE(WriteBytes(base + ".SQD", sqd));
+  ASSERT_TRUE(WriteBytes(base + ".SQI", sqi));
+}
+
 // What a Squish check leaves in its scratch is within the estimate a
 // helper reserves for it, standard and deep: many messages, many free
 // frames, a chain that goes back (the frame set is built), a broken base.
@@ -168,12 +180,7 @@ TEST(SquishEstimateTest, TheEstimateHoldsWhatAChecksTablesTake) {
   TempDir dir;
   std::vector<std::string> bases;
   auto add = [&](const std::string& name, const SquishBaseBuilder& builder, std::function<void(Bytes&)> damage) {
-    Bytes sqd;
-    Bytes sqi;
-    builder.Build(&sqd, &sqi);
-    if (damage) damage(sqd);
-    ASSERT_TRUE(WriteBytes(dir.File(name) + ".SQD", sqd));
-    ASSERT_TRUE(WriteBytes(dir.File(name) + ".SQI", sqi));
+    ASSERT_NO_FATAL_FAILURE(WriteSquishBase(dir.File(name), builder, damage));
     bases.push_back(dir.File(name));
   };
   SquishBaseBuilder many;
@@ -261,12 +268,7 @@ TEST(SquishCheckAheadTest, MixedAreasCheckedAheadTellWhatTheyTellInTheirTurn) {
   std::vector<const StandingFormat*> formats(bases.size(), &JamStandingFormat());
   auto addSquish = [&](const std::string& name, const SquishBaseBuilder& builder,
                        std::function<void(Bytes&)> damage) {
-    Bytes sqd;
-    Bytes sqi;
-    builder.Build(&sqd, &sqi);
-    if (damage) damage(sqd);
-    ASSERT_TRUE(WriteBytes(dir.File(name) + ".SQD", sqd));
-    ASSERT_TRUE(WriteBytes(dir.File(name) + ".SQI", sqi));
+    ASSERT_NO_FATAL_FAILURE(WriteSquishBase(dir.File(name), builder, damage));
     // Every other one between JAM areas.
     std::size_t at = std::min(bases.size(), 2 * (formats.size() - bases.size() + 1) + 1);
     at = std::min(at, bases.size());

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace quarvel::testing {
 
@@ -40,6 +41,19 @@ std::string HuskySamplesMissing() {
   struct stat st;
   if (stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return "";
   return "Husky sample bases not found at " + dir + "; set QUARVEL_HUSKY_SAMPLES_DIR";
+}
+
+std::string CopySampleBase(const std::string& from, const std::string& folder) {
+  namespace fs = std::filesystem;
+  fs::create_directories(folder);
+  for (const char* ext : {".jhr", ".jdx", ".jdt", ".jlr"}) {
+    const fs::path file = from + ext;
+    if (!fs::exists(file)) continue;
+    const fs::path copy = fs::path(folder) / file.filename();
+    fs::copy_file(file, copy);
+    fs::permissions(copy, fs::perms::owner_write, fs::perm_options::add);
+  }
+  return (fs::path(folder) / fs::path(from).filename()).string();
 }
 
 }  // namespace quarvel::testing

@@ -29,6 +29,12 @@ std::string HuskySamplesDir();
 // "" when that directory exists; else why a test that needs it is skipped.
 std::string HuskySamplesMissing();
 
+// Copies the files of the sample base `from` (a base path, the files named
+// with lower-case extensions .jhr, .jdx, .jdt and .jlr, those there are)
+// into `folder`, made writable there as a fix needs them; returns the base
+// path of the copy.
+std::string CopySampleBase(const std::string& from, const std::string& folder);
+
 }  // namespace quarvel::testing
 
 #define QUARVEL_SKIP_WITHOUT_HUSKY_SAMPLES()                                                  \
