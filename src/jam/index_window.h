@@ -2,6 +2,13 @@
 // The .JDX records asked for by the area check, served from a window of up to
 // 500 consecutive records read in one piece. A window starts at the index
 // number that caused the refill. A window belongs to the check of one area.
+//
+// The file is read in blocks of many windows (a system call costs as much as
+// copying some 30 KB here, and a window refills every 500 headers): a refill
+// whose 500 records lie in the block read last takes them from there, and
+// one that reaches past the end of .JDX as that block found it gets what a
+// read of the window would have got then. Which records a window holds, and
+// when a refill reads a partial record, are the same as with a read a window.
 #ifndef QUARVEL_JAM_INDEX_WINDOW_H_
 #define QUARVEL_JAM_INDEX_WINDOW_H_
 
@@ -21,7 +28,7 @@ class IndexWindow {
  public:
   // The length notice goes to `reporter`. The window's block is `block`,
   // which the caller may keep for the next window; both must outlive it.
-  IndexWindow(CheckReporter& reporter, std::vector<std::uint8_t>& block) : reporter_(reporter), records_(block) {}
+  IndexWindow(CheckReporter& reporter, std::vector<std::uint8_t>& block) : reporter_(reporter), block_(block) {}
   // A window with a block of its own.
   explicit IndexWindow(CheckReporter& reporter) : IndexWindow(reporter, ownBlock_) {}
   IndexWindow(const IndexWindow&) = delete;
@@ -39,7 +46,7 @@ class IndexWindow {
     // Inline for a record in the window, as nearly every header's is.
     const std::uint32_t n = header.MsgNum() - fixedHeader.BaseMsgNum();
     if (!idle_ && n >= firstIndex_ && n <= lastIndex_) {
-      std::memcpy(record->bytes, records_.data() + (n - firstIndex_) * kIndexRecordSize, kIndexRecordSize);
+      std::memcpy(record->bytes, records_ + (n - firstIndex_) * kIndexRecordSize, kIndexRecordSize);
       return 0;
     }
     return LookupAndRefill(file, header, fixedHeader, record);
@@ -48,19 +55,29 @@ class IndexWindow {
   // Makes the window idle; the next lookup reads afresh.
   void Reset();
 
-  // How many reads the window has made.
+  // How many times the window was filled afresh.
   std::uint64_t readCount() const { return readCount_; }
 
  private:
   int LookupAndRefill(platform::FileHandle file, const JamMessageHeader& header, const JamFixedHeader& fixedHeader,
                       JamIndexRecord* record);
   int FailLookup();
+  // The bytes a read of a window at `offset` gives (-1 when it fails), and
+  // where in block_ they start.
+  long long FillWindow(platform::FileHandle file, std::uint64_t offset, std::size_t* at);
 
   CheckReporter& reporter_;
-  // Copies of the records firstIndex_ to lastIndex_ (inclusive), record k in
-  // slot k - firstIndex_, while the window is not idle.
+  // The block read last: the bytes of .JDX from blockStart_ on, blockBytes_
+  // of them (fewer than the block holds where the file ended), while
+  // blockRead_.
   std::vector<std::uint8_t> ownBlock_;
-  std::vector<std::uint8_t>& records_;
+  std::vector<std::uint8_t>& block_;
+  bool blockRead_ = false;
+  std::uint64_t blockStart_ = 0;
+  std::size_t blockBytes_ = 0;
+  // The records firstIndex_ to lastIndex_ (inclusive), record k at
+  // records_ + (k - firstIndex_) * 8, while the window is not idle.
+  const std::uint8_t* records_ = nullptr;
   bool idle_ = true;
   std::uint64_t firstIndex_ = 0;
   std::uint64_t lastIndex_ = 0;

@@ -61,18 +61,24 @@ std::string ResolveNameCase(const std::string& path) {
 
 FileHandle OpenForReading(const std::string& path) {
   if (path.empty()) return kNoFile;
-  std::string name = ResolveNameCase(path);
   // O_NONBLOCK keeps a FIFO from blocking the open; it is cleared again for a
-  // regular file, the only kind that is read.
-  int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  // regular file, the only kind that is read. The name as given is tried
+  // first: a check opens a few files an area, each a system call more when
+  // its name is looked up before it is opened.
+  constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+  int fd = open(path.c_str(), kFlags);
+  if (fd < 0 && errno == ENOENT) {
+    std::string name = ResolveNameCase(path);
+    if (name != path) fd = open(name.c_str(), kFlags);
+  }
   if (fd < 0) return kNoFile;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return kNoFile;
   }
-  int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  // Of the flags F_SETFL changes, O_NONBLOCK is the only one set.
+  fcntl(fd, F_SETFL, 0);
   return fd;
 }
 
@@ -131,9 +137,15 @@ long long FileLength(FileHandle file) {
 
 long long FileSizeByName(const std::string& path) {
   if (path.empty()) return -1;
+  // The name as given first, as in OpenForReading; another spelling only
+  // when nothing is there.
   struct stat st;
-  std::string name = ResolveNameCase(path);
-  if (stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  if (stat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) return -1;
+    std::string name = ResolveNameCase(path);
+    if (name == path || stat(name.c_str(), &st) != 0) return -1;
+  }
+  if (!S_ISREG(st.st_mode)) return -1;
   return static_cast<long long>(st.st_size);
 }
 

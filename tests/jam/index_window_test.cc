@@ -110,6 +110,24 @@ TEST_F(IndexWindowTest, RecordPastTheEndIsNeverServed) {
   EXPECT_EQ(Lookup(4), 1004);  // a new window works after a failure
 }
 
+// The file is read in blocks of many windows: windows inside a block, one
+// that runs over its end, one that starts below it and one that reaches the
+// partial record at the end of the file each hold exactly their own records,
+// and the partial record is noticed once, by the window that reaches it.
+TEST_F(IndexWindowTest, WindowsAcrossTheBlocksTheFileIsReadInHoldTheirOwnRecords) {
+  constexpr std::uint32_t kRecords = 20000;
+  MakeIndex(kRecords, 3);
+  std::uint64_t before = Reads();
+  for (std::uint32_t n = 0; n < kRecords; ++n) ASSERT_EQ(Lookup(n), 1000 + n) << n;
+  EXPECT_EQ(Reads(), before + kRecords / 500);  // a window a 500 records, as read one by one
+  EXPECT_TRUE(messages().empty());               // the last window ends before the stray bytes
+  for (std::uint32_t n : {8190u, 8189u, 10u, 8600u, 19999u, 0u, 19990u}) ASSERT_EQ(Lookup(n), 1000 + n) << n;
+  // The windows from 19999 and 19990 reach the stray bytes.
+  EXPECT_EQ(messages(), (std::vector<std::string>{kLengthNotice, kLengthNotice}));
+  EXPECT_EQ(Lookup(kRecords), -1);
+  EXPECT_EQ(messages().size(), 3u);
+}
+
 TEST_F(IndexWindowTest, ResetForgetsTheWindow) {
   MakeIndex(10);
   EXPECT_EQ(Lookup(3), 1003);
