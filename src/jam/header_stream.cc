@@ -88,7 +88,7 @@ bool HeaderStream::TakeSubfieldsApart(const JamMessageHeader& header) {
   return true;
 }
 
-std::uint32_t HeaderStream::Next(JamMessageHeader* header) {
+std::uint32_t HeaderStream::NextOutsideChunk(JamMessageHeader* header) {
   if (!status_.ok()) return 0;
   if (idle_) {
     if (buffer_.size() < kHeaderChunkSize) {

@@ -9,7 +9,9 @@
 #ifndef QUARVEL_JAM_HEADER_STREAM_H_
 #define QUARVEL_JAM_HEADER_STREAM_H_
 
+#include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "jam/check_reporter.h"
@@ -56,7 +58,28 @@ class HeaderStream {
   // bytes stand where a header should start. A failed read or a chunk buffer
   // that cannot be had returns 0 and leaves a fatal status(); so does a
   // failed read of the subfields of the header it would have returned.
-  std::uint32_t Next(JamMessageHeader* header);
+  std::uint32_t Next(JamMessageHeader* header) {
+    // The deep check's headers mostly lie wholly in the chunk read, their
+    // subfields too: those are taken here, without a call before their
+    // subfields are walked. The rest (the first header, a chunk to read, a
+    // header without a signature, subfields past the chunk, and every header
+    // of the standard check) go to NextOutsideChunk. An active stream has an
+    // ok status: a failure makes it idle.
+    const std::uint64_t position = nextPosition_;
+    if (examine_ && !idle_ && position + kMessageHeaderSize <= chunkLength_ && chunkStart_ + position <= kLastOffset) {
+      assert(status_.ok());
+      const std::uint8_t* fixed = buffer_.data() + position;
+      const std::uint32_t subfieldLen = DecodeFixed32(fixed + kHeaderSubfieldLenOffset);
+      const std::uint64_t end = position + kMessageHeaderSize + subfieldLen;
+      if (end <= chunkLength_ && IsJamSignature(fixed)) {
+        std::memcpy(header->bytes, fixed, kMessageHeaderSize);
+        ExamineSubfields(fixed + kMessageHeaderSize, subfieldLen, subfieldLen, &facts_);
+        nextPosition_ = end;
+        return static_cast<std::uint32_t>(chunkStart_ + position);
+      }
+    }
+    return NextOutsideChunk(header);
+  }
 
   // With Subfields::kExamined: what the subfields of the header Next
   // returned last came to, as far as the file holds them (a header without a
@@ -71,6 +94,7 @@ class HeaderStream {
   void Reset();
 
  private:
+  std::uint32_t NextOutsideChunk(JamMessageHeader* header);
   bool ReadChunkAt(std::uint64_t offset);
   bool ChunkHoldsHeader();
   bool RunsPastFullChunk() const;

@@ -120,36 +120,42 @@ void ExamineSubfields(const std::uint8_t* data, std::uint32_t subfieldLen, std::
   const std::uint8_t* texts[kTrackedSubfields] = {data, data, data};
   // A kind not found has no bytes, whose CRC is FFFFFFFFh: kJamCrcOfNothing.
   std::size_t sizes[kTrackedSubfields] = {0, 0, 0};
-  bool found[kTrackedSubfields] = {};
+  // The tracked kinds are LoIDs 3, 4 and 5 in SubfieldKind's order, so one
+  // compare tells whether a subfield is one of them.
+  static_assert(kSubfieldMsgId == kSubfieldReceiverName + kMsgIdSubfield &&
+                    kSubfieldReplyId == kSubfieldReceiverName + kReplyIdSubfield,
+                "the tracked LoIDs follow each other in SubfieldKind's order");
+  unsigned found = 0;  // bit k: a subfield of kind k was met
   const std::uint64_t length = subfieldLen;
   std::uint64_t at = 0;
-  while (at != length) {
-    if (length - at < kSubfieldHeadSize) {
-      facts.fault = SubfieldFault::kLeftover;
-      facts.faultAt = static_cast<std::uint32_t>(at);
-      break;
-    }
+  // While a head fits: a subfield costs one test of where the chain goes on
+  // and one of whether its data stay inside SubfieldLen.
+  while (length - at >= kSubfieldHeadSize) {
     const std::uint8_t* head = data + at;
     const std::uint16_t loId = DecodeFixed16(head + kSubfieldLoIdOffset);
     const std::uint32_t datLen = DecodeFixed32(head + kSubfieldDatLenOffset);
     const std::uint64_t dataAt = at + kSubfieldHeadSize;
-    if (dataAt + datLen > length) {
+    const std::uint64_t next = dataAt + datLen;
+    if (next > length) {
       facts.fault = SubfieldFault::kOverrun;
       facts.faultAt = static_cast<std::uint32_t>(at);
       facts.faultLoId = loId;
       facts.faultDatLen = datLen;
       break;
     }
-    int kind = loId == kSubfieldReceiverName ? kReceiverSubfield
-               : loId == kSubfieldMsgId      ? kMsgIdSubfield
-               : loId == kSubfieldReplyId    ? kReplyIdSubfield
-                                             : -1;
-    if (kind >= 0 && !found[kind]) {
-      found[kind] = true;
+    const unsigned kind = static_cast<unsigned>(loId) - kSubfieldReceiverName;
+    // The first subfield of a kind is the one readers go by.
+    if (kind < kTrackedSubfields && (found & (1u << kind)) == 0) {
+      found |= 1u << kind;
       texts[kind] = data + dataAt;
       sizes[kind] = datLen;
     }
-    at = dataAt + datLen;
+    at = next;
+  }
+  // 1 to 7 bytes left: too few for a head.
+  if (at != length && facts.fault == SubfieldFault::kNone) {
+    facts.fault = SubfieldFault::kLeftover;
+    facts.faultAt = static_cast<std::uint32_t>(at);
   }
   JamCrc32OfThree(texts, sizes, facts.crcs);
   facts.cutRecipientCrc = sizes[kReceiverSubfield] <= kCutRecipientLength
