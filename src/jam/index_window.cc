@@ -20,15 +20,9 @@ int IndexWindow::FailLookup() {
 }
 
 long long IndexWindow::FillWindow(platform::FileHandle file, std::uint64_t offset, std::size_t* at) {
-  if (blockRead_ && offset >= blockStart_ && offset - blockStart_ <= blockBytes_) {
-    const std::size_t from = static_cast<std::size_t>(offset - blockStart_);
-    const std::size_t left = blockBytes_ - from;
-    // The whole window is in the block; or the block ends with the file, so
-    // a read would have stopped where the block does.
-    if (left >= kWindowBytes || blockBytes_ < kBlockBytes) {
-      *at = from;
-      return static_cast<long long>(std::min(left, kWindowBytes));
-    }
+  if (blockRead_ && offset >= blockStart_ && offset - blockStart_ + kWindowBytes <= blockBytes_) {
+    *at = static_cast<std::size_t>(offset - blockStart_);
+    return static_cast<long long>(kWindowBytes);
   }
   if (block_.size() < kBlockBytes) block_.resize(kBlockBytes);
   blockRead_ = false;

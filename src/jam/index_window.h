@@ -3,12 +3,13 @@
 // 500 consecutive records read in one piece. A window starts at the index
 // number that caused the refill. A window belongs to the check of one area.
 //
-// The file is read in blocks of many windows (a system call costs as much as
-// copying some 30 KB here, and a window refills every 500 headers): a refill
-// whose 500 records lie in the block read last takes them from there, and
-// one that reaches past the end of .JDX as that block found it gets what a
-// read of the window would have got then. Which records a window holds, and
-// when a refill reads a partial record, are the same as with a read a window.
+// The file is read in blocks of many windows, since a system call costs as
+// much as copying some 15 KB here and a window refills every 500 headers: a
+// refill whose 500 records all lie in the block read last takes them from
+// there; any other reads a block afresh from its first record, so a window
+// that reaches the end of the file is always read when it is filled. Which
+// records a window holds, and when a refill reads a partial record, are the
+// same as when each window was read by itself.
 #ifndef QUARVEL_JAM_INDEX_WINDOW_H_
 #define QUARVEL_JAM_INDEX_WINDOW_H_
 
