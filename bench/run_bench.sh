@@ -28,7 +28,9 @@
 # (the texts stay where they are, linked): the many-area case against cp of
 # its .JHR and .JDX (goal: within 3x), and the largest area for its peak RSS.
 #
-# Every timing is taken with a warm cache (everything is read once first).
+# Every timing is taken with a warm cache (everything is read once first),
+# and each run of quarvel follows a run of cat over the same files, so that
+# the two are timed at the same moments of the machine.
 # quarvel runs with --plain, stdout to /dev/null, in a scratch directory that
 # receives its QUARVEL.LOG. The many-area --deep row uses up to four helper
 # threads that check the next areas ahead of their turn, one fewer than the
@@ -111,21 +113,6 @@ index_and_header_files() {
   sed -e 's/$/.JDX/' "$1/areas.lst"
 }
 
-# time_cat DIR: best wall time in seconds of cat over the .JHR and .JDX files.
-time_cat() {
-  local dir=$1 best= start end t
-  local -a files
-  mapfile -t files < <(index_and_header_files "$dir")
-  cat "${files[@]}" > /dev/null
-  for ((i = 0; i < runs; i++)); do
-    # Through /usr/bin/time as well, so that both sides pay the same start-up.
-    start=$(now_ns); /usr/bin/time -f %M -o "$scratch/rss.cat" cat "${files[@]}" > /dev/null; end=$(now_ns)
-    t=$(( end - start ))
-    if [ -z "$best" ] || [ "$t" -lt "$best" ]; then best=$t; fi
-  done
-  awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
-}
-
 # run_quarvel HOW DIR [OPTIONS...]: one run in the scratch directory.
 #   HOW = single (quarvel OPTIONS BASEPATH), areafile (quarvel OPTIONS with
 #   areafile.kv in the cwd), scan (quarvel OPTIONS --scan=DIR) or loop (one
@@ -165,21 +152,34 @@ run_quarvel() {
 }
 
 # time_quarvel HOW DIR [OPTIONS...]: a warm-up run that must be clean, then
-# the best of $runs. Sets q_seconds and q_rss (KiB, the largest seen).
+# the best of $runs. Sets q_seconds and q_rss (KiB, the largest seen), and
+# q_cat_seconds: each timed run follows a timed cat of DIR's .JHR and .JDX
+# (.SQD and .SQI), the best of which it is. Taken turn about, both are
+# measured at the same moments: the speed of a shared machine drifts within
+# seconds by more than the ratios are to tell (the reading of the files in
+# cat, bound by the memory, more than the check).
 time_quarvel() {
-  local how=$1 dir=$2 best= rss=0
+  local how=$1 dir=$2 best= cat_best= rss=0 start end t
+  local -a files
+  mapfile -t files < <(index_and_header_files "$dir")
   quarvel_out=$scratch/out run_quarvel "$@"
   if [ "$last_rc" -ne 0 ]; then
     echo "run_bench.sh: quarvel ended with code $last_rc on $dir ($how):" >&2
     tail -n 12 "$scratch/out" >&2
     exit 1
   fi
+  cat "${files[@]}" > /dev/null
   for ((i = 0; i < runs; i++)); do
+    # Through /usr/bin/time as well, so that both sides pay the same start-up.
+    start=$(now_ns); /usr/bin/time -f %M -o "$scratch/rss.cat" cat "${files[@]}" > /dev/null; end=$(now_ns)
+    t=$(( end - start ))
+    if [ -z "$cat_best" ] || [ "$t" -lt "$cat_best" ]; then cat_best=$t; fi
     run_quarvel "$@"
     if [ -z "$best" ] || [ "$last_ns" -lt "$best" ]; then best=$last_ns; fi
     if [ "$last_rss" -gt "$rss" ]; then rss=$last_rss; fi
   done
   q_seconds=$(awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }')
+  q_cat_seconds=$(awk -v ns="$cat_best" 'BEGIN { printf "%.4f", ns / 1e9 }')
   q_rss=$rss
 }
 
@@ -212,16 +212,15 @@ fi
 printf '\n%-34s %10s %10s %7s %10s %9s\n' "case" "quarvel s" "cat s" "ratio" "peak RSS" "ns/header"
 
 time_quarvel "$mode" "$corpus/$many"
-cat_s=$(time_cat "$corpus/$many")
-many_q=$q_seconds many_cat=$cat_s
-report "$many_areas x 16000 ($mode)" "$q_seconds" "$cat_s" "$q_rss" $((many_areas * 16000))
+many_q=$q_seconds many_cat=$q_cat_seconds
+report "$many_areas x 16000 ($mode)" "$q_seconds" "$q_cat_seconds" "$q_rss" $((many_areas * 16000))
 time_quarvel "$mode" "$corpus/$many" --deep
-many_deep_q=$q_seconds
-report "$many_areas x 16000 ($mode, --deep)" "$q_seconds" "$cat_s" "$q_rss" $((many_areas * 16000))
+many_deep_q=$q_seconds many_deep_cat=$q_cat_seconds
+report "$many_areas x 16000 ($mode, --deep)" "$q_seconds" "$q_cat_seconds" "$q_rss" $((many_areas * 16000))
 
 # The same run writing the JSON report: its cost over the plain run.
 time_quarvel "$mode" "$corpus/$many" --report="$scratch/report.json"
-report "$many_areas x 16000 --report" "$q_seconds" "$cat_s" "$q_rss" $((many_areas * 16000))
+report "$many_areas x 16000 --report" "$q_seconds" "$q_cat_seconds" "$q_rss" $((many_areas * 16000))
 awk -v r="$q_seconds" -v p="$many_q" 'BEGIN { printf "%-34s %+9.1f%%\n", "  --report over the plain run", (r / p - 1) * 100 }'
 
 time_quarvel single "$corpus/empty" --max-messages=0
@@ -231,16 +230,14 @@ report "1 x 0 (start-up)" "$q_seconds" 0 "$q_rss" 0
 declare -A per_header seconds_of rss_of
 for n in $singles; do
   time_quarvel single "$corpus/single_$n" --max-messages=0
-  cat_s=$(time_cat "$corpus/single_$n")
-  report "1 x $n (--max-messages=0)" "$q_seconds" "$cat_s" "$q_rss" "$n"
+  report "1 x $n (--max-messages=0)" "$q_seconds" "$q_cat_seconds" "$q_rss" "$n"
   per_header[$n]=$(awk -v q="$q_seconds" -v n="$n" 'BEGIN { printf "%.1f", q * 1e9 / n }')
   seconds_of[$n]=$q_seconds
   rss_of[$n]=$q_rss
 done
 time_quarvel single "$corpus/single_$largest" --max-messages=0 --deep
-cat_s=$(time_cat "$corpus/single_$largest")
 deep_rss=$q_rss
-report "1 x $largest (--max-messages=0 --deep)" "$q_seconds" "$cat_s" "$q_rss" "$largest"
+report "1 x $largest (--max-messages=0 --deep)" "$q_seconds" "$q_cat_seconds" "$q_rss" "$largest"
 
 # The raw time per header of a small area is mostly process start-up; the
 # cost of each further header is the difference between two sizes divided by
@@ -336,7 +333,7 @@ echo "goals:"
 cpus=$(nproc)
 awk -v q="$many_q" -v c="$many_cat" -v a="$many_areas" 'BEGIN {
   r = q / c; printf "  %d x 16000 within 1.25x cat:           %.2fx  %s\n", a, r, r <= 1.25 ? "met" : "MISSED" }'
-awk -v q="$many_deep_q" -v c="$many_cat" -v a="$many_areas" -v cpus="$cpus" 'BEGIN {
+awk -v q="$many_deep_q" -v c="$many_deep_cat" -v a="$many_areas" -v cpus="$cpus" 'BEGIN {
   r = q / c; g = cpus == 1 ? 2.5 : 1.5
   printf "  %d x 16000 --deep on %d CPU(s) within %.1fx cat: %.2fx  %s\n", a, cpus, g, r, r <= g ? "met" : "MISSED" }'
 set -- $singles
@@ -370,29 +367,26 @@ echo
 echo "Squish (against cat of .SQD and .SQI):"
 printf '%-34s %10s %10s %7s %10s %9s\n' "case" "quarvel s" "cat s" "ratio" "peak RSS" "ns/frame"
 time_quarvel scan "$corpus/$many_squish"
-cat_s=$(time_cat "$corpus/$many_squish")
-sq_q=$q_seconds sq_cat=$cat_s
-report "$many_areas x 16000 Squish (scan)" "$q_seconds" "$cat_s" "$q_rss" $((many_areas * 16000))
+sq_q=$q_seconds sq_cat=$q_cat_seconds
+report "$many_areas x 16000 Squish (scan)" "$q_seconds" "$q_cat_seconds" "$q_rss" $((many_areas * 16000))
 time_quarvel scan "$corpus/$many_squish" --deep
-sq_deep_q=$q_seconds
-report "$many_areas x 16000 Squish (--deep)" "$q_seconds" "$cat_s" "$q_rss" $((many_areas * 16000))
+sq_deep_q=$q_seconds sq_deep_cat=$q_cat_seconds
+report "$many_areas x 16000 Squish (--deep)" "$q_seconds" "$q_cat_seconds" "$q_rss" $((many_areas * 16000))
 declare -A sq_seconds sq_rss
 for n in $singles; do
   time_quarvel single "$corpus/squish_single_$n" --max-messages=0
-  cat_s=$(time_cat "$corpus/squish_single_$n")
-  report "1 x $n Squish" "$q_seconds" "$cat_s" "$q_rss" "$n"
+  report "1 x $n Squish" "$q_seconds" "$q_cat_seconds" "$q_rss" "$n"
   sq_seconds[$n]=$q_seconds
   sq_rss[$n]=$q_rss
 done
 time_quarvel single "$corpus/squish_single_$largest" --max-messages=0 --deep
-cat_s=$(time_cat "$corpus/squish_single_$largest")
 sq_deep_rss=$q_rss
-report "1 x $largest Squish (--deep)" "$q_seconds" "$cat_s" "$q_rss" "$largest"
+report "1 x $largest Squish (--deep)" "$q_seconds" "$q_cat_seconds" "$q_rss" "$largest"
 echo
 echo "Squish goals:"
 awk -v q="$sq_q" -v c="$sq_cat" -v a="$many_areas" 'BEGIN {
   r = q / c; printf "  %d x 16000 within 1.5x cat:            %.2fx  %s\n", a, r, r <= 1.5 ? "met" : "MISSED" }'
-awk -v q="$sq_deep_q" -v c="$sq_cat" -v a="$many_areas" 'BEGIN {
+awk -v q="$sq_deep_q" -v c="$sq_deep_cat" -v a="$many_areas" 'BEGIN {
   r = q / c; printf "  %d x 16000 --deep within 1.5x cat:     %.2fx  %s\n", a, r, r <= 1.5 ? "met" : "MISSED" }'
 set -- $singles
 if [ $# -ge 3 ]; then
