@@ -211,7 +211,8 @@ template <bool kDeep>
 Status AreaScan::Run(HeaderStream& stream, platform::FileHandle jhr, ScanProgress& progress) {
   ActiveHeaders active(buffers_, fixed_.BaseMsgNum(), DirectRange(jhr, indexRecords_));
   JamMessageHeader header;
-  while (std::uint32_t offset = stream.Next(&header)) {
+  constexpr auto kHow = kDeep ? HeaderStream::Subfields::kExamined : HeaderStream::Subfields::kSkipped;
+  while (std::uint32_t offset = stream.NextIn<kHow>(&header)) {
     if (!header.HasValidSignature()) {
       Report(findings::BadHeaderSignature(offset), progress);
       brokeAt_ = offset;

@@ -59,14 +59,23 @@ class HeaderStream {
   // that cannot be had returns 0 and leaves a fatal status(); so does a
   // failed read of the subfields of the header it would have returned.
   std::uint32_t Next(JamMessageHeader* header) {
-    // The deep check's headers mostly lie wholly in the chunk read, their
-    // subfields too: those are taken here, without a call before their
-    // subfields are walked. The rest (the first header, a chunk to read, a
-    // header without a signature, subfields past the chunk, and every header
-    // of the standard check) go to NextOutsideChunk. An active stream has an
-    // ok status: a failure makes it idle.
+    return examine_ ? NextIn<Subfields::kExamined>(header) : NextIn<Subfields::kSkipped>(header);
+  }
+  // The same, for a stream known to be made with `kHow`. The deep check's
+  // headers mostly lie wholly in the chunk read, their subfields too: those
+  // are taken here, where the subfield walk follows without a call. The rest
+  // (the first header, a chunk to read, a header without a signature,
+  // subfields past the chunk) go to NextOutsideChunk, and so does every
+  // header of the standard check: taken here as well, its scan measured a
+  // tenth slower. An active stream has an ok status: a failure makes it
+  // idle.
+  template <Subfields kHow>
+  std::uint32_t NextIn(JamMessageHeader* header) {
+    constexpr bool kExamine = kHow == Subfields::kExamined;
+    assert(examine_ == kExamine);
+    if constexpr (!kExamine) return NextOutsideChunk(header);
     const std::uint64_t position = nextPosition_;
-    if (examine_ && !idle_ && position + kMessageHeaderSize <= chunkLength_ && chunkStart_ + position <= kLastOffset) {
+    if (!idle_ && position + kMessageHeaderSize <= chunkLength_ && chunkStart_ + position <= kLastOffset) {
       assert(status_.ok());
       const std::uint8_t* fixed = buffer_.data() + position;
       const std::uint32_t subfieldLen = DecodeFixed32(fixed + kHeaderSubfieldLenOffset);
