@@ -56,7 +56,12 @@ TEST_F(FileTest, OnlyRegularFilesOpen) {
     std::filesystem::create_symlink("/dev/zero", dir_.File("zero.JHR"));
     std::filesystem::create_symlink(dir_.File("loop2.JHR"), dir_.File("loop1.JHR"));
     std::filesystem::create_symlink(dir_.File("loop1.JHR"), dir_.File("loop2.JHR"));
-    paths.insert(paths.end(), {dir_.File("fifo.JHR"), dir_.File("zero.JHR"), dir_.File("loop1.JHR")});
+    // A link to nothing is the entry of that name: the file beside it whose
+    // name differs only in case is not taken in its place.
+    std::filesystem::create_symlink(dir_.File("missing.target"), dir_.File("dangling.JHR"));
+    Make("dangling.jhr", 4);
+    paths.insert(paths.end(),
+                 {dir_.File("fifo.JHR"), dir_.File("zero.JHR"), dir_.File("loop1.JHR"), dir_.File("dangling.JHR")});
   }
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
