@@ -230,7 +230,16 @@ Status AreaScan::Run(HeaderStream& stream, platform::FileHandle jhr, ScanProgres
 
     if (header.IsDeleted()) {
       ++progress.deleted;
-      if constexpr (kDeep) deep_->CheckHeader(header, offset, stream.facts(), nullptr);
+      if constexpr (kDeep) {
+        // A deleted header's own record, where the window holds it already:
+        // the pass over the index after the scan need not look for it among
+        // the headers walked. A number below BaseMsgNum has no record of
+        // its own (its distance wraps to that of another).
+        JamIndexRecord record;
+        const bool own = header.MsgNum() >= fixed_.BaseMsgNum() && window_.Peek(header, fixed_, &record) &&
+                         record.HdrOffset() == offset;
+        deep_->CheckHeader(header, offset, stream.facts(), own ? &record : nullptr);
+      }
       continue;
     }
 

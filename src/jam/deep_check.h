@@ -62,9 +62,11 @@ class DeepCheck {
   // subfields came to `subfields` (HeaderStream's facts), after its standard
   // tests; the header joins the headers walked. Its findings: text range,
   // SubfieldLen past the end of .JHR, subfield chain, revision. The CRCs are
-  // summed up for Finish. `ownRecord` is the header's index record when the
-  // standard test found it pointing back at the header (an active header
-  // only): that record's test is then made here, not again in Finish.
+  // summed up for Finish. `ownRecord` is the header's index record when it
+  // points back at the header: for an active header, as the standard test
+  // found it; for a deleted one, as the scan found it in the index window
+  // (numbered from BaseMsgNum on, as the record's own number). That
+  // record's test is then made here, not again in Finish.
   void CheckHeader(const JamMessageHeader& header, std::uint32_t offset, const SubfieldFacts& subfields,
                    const JamIndexRecord* ownRecord);
 

@@ -53,6 +53,16 @@ class IndexWindow {
     return LookupAndRefill(file, header, fixedHeader, record);
   }
 
+  // Copies the index record of `header`'s message into `record` when the
+  // window holds it; false, with no read and nothing else changed, when it
+  // does not.
+  bool Peek(const JamMessageHeader& header, const JamFixedHeader& fixedHeader, JamIndexRecord* record) const {
+    const std::uint32_t n = header.MsgNum() - fixedHeader.BaseMsgNum();
+    if (idle_ || n < firstIndex_ || n > lastIndex_) return false;
+    std::memcpy(record->bytes, records_ + (n - firstIndex_) * kIndexRecordSize, kIndexRecordSize);
+    return true;
+  }
+
   // Makes the window idle; the next lookup reads afresh.
   void Reset();
 
