@@ -45,11 +45,7 @@ class IndexWindow {
   int Lookup(platform::FileHandle file, const JamMessageHeader& header, const JamFixedHeader& fixedHeader,
              JamIndexRecord* record) {
     // Inline for a record in the window, as nearly every header's is.
-    const std::uint32_t n = header.MsgNum() - fixedHeader.BaseMsgNum();
-    if (!idle_ && n >= firstIndex_ && n <= lastIndex_) {
-      std::memcpy(record->bytes, records_ + (n - firstIndex_) * kIndexRecordSize, kIndexRecordSize);
-      return 0;
-    }
+    if (Peek(header, fixedHeader, record)) return 0;
     return LookupAndRefill(file, header, fixedHeader, record);
   }
 
