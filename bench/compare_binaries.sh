@@ -22,6 +22,7 @@ a=$(realpath "$1") b=$(realpath "$2") dir=$3
 shift 3
 rounds=20
 if [ $# -gt 0 ] && [ "$1" != -- ]; then rounds=$1; shift; fi
+[[ $rounds =~ ^[1-9][0-9]*$ ]] || { echo "compare_binaries.sh: ROUNDS must be a whole number from 1 up, not '$rounds'" >&2; exit 2; }
 [ "${1:-}" = -- ] && shift
 for tool in "$a" "$b"; do
   [ -x "$tool" ] || { echo "compare_binaries.sh: $tool is no program" >&2; exit 2; }
