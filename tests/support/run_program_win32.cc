@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cwctype>
 #include <map>
+#include <string>
 
 #include "platform/utf16_win32.h"
 #include "support/run_program.h"
@@ -127,13 +128,23 @@ ProgramResult RunProgram(const std::vector<std::string>& argv, const ProgramOpti
   startup.hStdOutput = outWrite;
   startup.hStdError = errWrite;
   PROCESS_INFORMATION process{};
-  BOOL started = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
-                                CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, environment.data(),
-                                cwd.empty() ? nullptr : cwd.c_str(), &startup, &process);
+  // Wine, on a busy machine, now and then fails to create a process that it
+  // creates at the next try; the program under test has not run then, so a
+  // few tries are made before the run counts as not started.
+  BOOL started = FALSE;
+  DWORD startError = 0;
+  for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+    if (attempt != 0) Sleep(200);
+    started = CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE,
+                             CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, environment.data(),
+                             cwd.empty() ? nullptr : cwd.c_str(), &startup, &process);
+    if (!started) startError = GetLastError();
+  }
   CloseIfOpen(outWrite);
   CloseIfOpen(errWrite);
   CloseIfOpen(input);
   if (!started) {
+    result.err = "CreateProcessW failed with error " + std::to_string(startError) + "\n";
     CloseIfOpen(outRead);
     CloseIfOpen(errRead);
     CloseIfOpen(job);
